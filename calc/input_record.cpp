@@ -1,0 +1,165 @@
+// Building the input record from the field texts and reading the birth dates back with their checks.
+#include "input_record.h"
+
+#include <chrono>
+#include <limits>
+
+namespace kondiciogram {
+
+void TInputRecord::Reset()
+{
+    writeLength_ = 0;
+    readPosition_ = 0;
+    secondLineStart_ = -1;
+}
+
+void TInputRecord::AppendText(std::string_view text)
+{
+    // The bytes past the write length are stale from an earlier calculation; overwrite them
+    // in place and grow only when the record gets longer than it ever was.
+    const auto end = static_cast<std::size_t>(writeLength_) + text.size();
+    if (bytes_.size() < end)
+        bytes_.resize(end);
+    bytes_.replace(static_cast<std::size_t>(writeLength_), text.size(), text);
+    writeLength_ = static_cast<std::int64_t>(end);
+}
+
+void TInputRecord::AppendLineBreak()
+{
+    AppendText(" #\r\n");
+    secondLineStart_ = writeLength_;
+    AppendText("|");
+}
+
+int TInputRecord::ReadChar()
+{
+    const std::int64_t position = readPosition_++;
+    if (position < 0 || position >= writeLength_)
+        return EndOfRecord;
+    return static_cast<unsigned char>(bytes_[static_cast<std::size_t>(position)]);
+}
+
+std::optional<std::int32_t> TInputRecord::ReadNumber()
+{
+    constexpr std::int32_t max = std::numeric_limits<std::int32_t>::max();
+    std::int32_t value = 0;
+    bool overflow = false;
+    int c = ReadChar();
+    while (c >= '0' && c <= '9') {
+        const int digit = c - '0';
+        // Keep consuming the whole run, so that the position is right even for a rejected number.
+        if (value > (max - digit) / 10)
+            overflow = true;
+        else
+            value = value * 10 + digit;
+        c = ReadChar();
+    }
+    --readPosition_;
+    if (overflow)
+        return std::nullopt;
+    return value;
+}
+
+bool IsRealDate(const TBirthDate& date)
+{
+    if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31)
+        return false;
+    // The Gregorian leap rule repeats every 400 years, and std::chrono::year stops at 32767,
+    // so test the same day in the 400-year cycle that holds 2000.
+    const int yearInCycle = 2000 + static_cast<int>(((static_cast<std::int64_t>(date.year) % 400) + 400) % 400);
+    const std::chrono::year_month_day ymd{std::chrono::year{yearInCycle},
+                                          std::chrono::month{static_cast<unsigned>(date.month)},
+                                          std::chrono::day{static_cast<unsigned>(date.day)}};
+    return ymd.ok();
+}
+
+namespace {
+
+std::optional<TBirthDate> ReadDate(TInputRecord& record)
+{
+    TBirthDate date;
+    const auto day = record.ReadNumber();
+    record.ReadChar();
+    const auto month = record.ReadNumber();
+    record.ReadChar();
+    const auto year = record.ReadNumber();
+    if (!day || !month || !year)
+        return std::nullopt;
+    date.day = *day;
+    date.month = *month;
+    date.year = *year;
+    return date;
+}
+
+bool InRange(std::int32_t value, std::int32_t low, std::int32_t high)
+{
+    return value >= low && value <= high;
+}
+
+} // namespace
+
+std::optional<TParsedDates> TInputRecord::ParseRecord()
+{
+    readPosition_ = 0;
+    const auto first = ReadDate(*this);
+
+    // The second line starts at the bar this record wrote itself, not at the first bar in the
+    // text: a bar typed into the first person's names is only a character of a name.
+    if (secondLineStart_ >= 0) {
+        readPosition_ = secondLineStart_;
+        ReadChar();
+    } else {
+        int c;
+        do
+            c = ReadChar();
+        while (c != '|' && c != EndOfRecord);
+        if (c == EndOfRecord)
+            return std::nullopt;
+    }
+    const auto second = ReadDate(*this);
+    if (!first || !second)
+        return std::nullopt;
+
+    const bool valid = InRange(second->month, 1, 12) && InRange(first->month, 1, 12)
+        && InRange(second->day, 1, 31) && InRange(first->day, 1, 31)
+        && second->year >= 1880 && first->year >= 1880
+        && IsRealDate(*second) && IsRealDate(*first);
+    if (!valid)
+        return std::nullopt;
+    return TParsedDates{*first, *second};
+}
+
+namespace {
+
+std::string DateText(const std::string& day, const std::string& month, const std::string& year)
+{
+    std::string joined = day + "." + month + "." + year;
+    std::erase_if(joined, [](char c) { return !((c >= '0' && c <= '9') || c == '.'); });
+    return joined;
+}
+
+void AppendPerson(TInputRecord& record, const std::string& date, const std::string& name,
+                  const std::string& maiden)
+{
+    record.AppendText(date);
+    record.AppendText("# ");
+    record.AppendText(name);
+    record.AppendText("(sl.");
+    record.AppendText(maiden);
+    record.AppendText(")");
+}
+
+} // namespace
+
+void BuildInputRecord(TInputRecord& record, const TFieldTexts& fields)
+{
+    record.Reset();
+    AppendPerson(record, DateText(fields.firstDay, fields.firstMonth, fields.firstYear),
+                 fields.firstName, fields.firstMaiden);
+    record.AppendLineBreak();
+    AppendPerson(record, DateText(fields.secondDay, fields.secondMonth, fields.secondYear),
+                 fields.secondName, fields.secondMaiden);
+    record.AppendText(" #");
+}
+
+} // namespace kondiciogram

@@ -1,0 +1,63 @@
+// The text record that joins both persons' fields and the reading of the two birth dates back out of it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kondiciogram {
+
+struct TBirthDate {
+    std::int32_t day = 0;
+    std::int32_t month = 0;
+    std::int32_t year = 0;
+    friend bool operator==(const TBirthDate&, const TBirthDate&) = default;
+};
+
+struct TParsedDates {
+    TBirthDate first;
+    TBirthDate second;
+};
+
+// The ten field texts of the window, as UTF-8.
+struct TFieldTexts {
+    std::string firstDay, firstMonth, firstYear, firstName, firstMaiden;
+    std::string secondDay, secondMonth, secondYear, secondName, secondMaiden;
+};
+
+class TInputRecord {
+public:
+    // Returned by ReadChar past the write length: neither a digit nor the line bar.
+    static constexpr int EndOfRecord = -1;
+
+    void Reset();
+    void AppendText(std::string_view text);
+    // Appends the fixed bytes that end the first person's line and remembers where the
+    // second line starts, so that a bar typed into a name cannot move the second date.
+    void AppendLineBreak();
+
+    int ReadChar();
+    // nullopt when the digit run does not fit into 32 bits.
+    std::optional<std::int32_t> ReadNumber();
+    // nullopt when a date is out of range or does not exist; shows nothing.
+    std::optional<TParsedDates> ParseRecord();
+
+    // The bytes written since the last reset.
+    std::string_view Text() const { return std::string_view(bytes_).substr(0, static_cast<std::size_t>(writeLength_)); }
+    std::int64_t ReadPosition() const { return readPosition_; }
+
+private:
+    std::string bytes_;
+    std::int64_t writeLength_ = 0;
+    std::int64_t readPosition_ = 0;
+    std::int64_t secondLineStart_ = -1;
+};
+
+// Reset, then the appends of both persons' lines in their fixed order.
+void BuildInputRecord(TInputRecord& record, const TFieldTexts& fields);
+
+// True when the date exists in the Gregorian calendar.
+bool IsRealDate(const TBirthDate& date);
+
+} // namespace kondiciogram

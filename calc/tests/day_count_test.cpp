@@ -1,0 +1,83 @@
+// Day counts to 1 December 2000 and the day difference between two births.
+#include "day_count.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+using namespace kondiciogram;
+
+struct CountCase {
+    const char* name;
+    TBirthDate birth;
+    std::int64_t days;
+};
+
+class CountDaysTest : public testing::TestWithParam<CountCase> {};
+
+TEST_P(CountDaysTest, DaysToReferenceDate)
+{
+    EXPECT_EQ(CountDays(GetParam().birth), GetParam().days);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedValues, CountDaysTest,
+    testing::Values(CountCase{"Dec31_2000", {31, 12, 2000}, -30}, CountCase{"Dec1_2000", {1, 12, 2000}, 0},
+                    CountCase{"Nov1_2000", {1, 11, 2000}, 30}, CountCase{"Mar1_2000", {1, 3, 2000}, 275},
+                    CountCase{"Feb29_2000", {29, 2, 2000}, 276}, CountCase{"Jan1_2000", {1, 1, 2000}, 335},
+                    CountCase{"Dec31_1999", {31, 12, 1999}, 336},
+                    // After the reference date the count is exact: minus the days from 1.12.2000.
+                    CountCase{"Jan1_2001", {1, 1, 2001}, -31}, CountCase{"Jul5_2003", {5, 7, 2003}, -946},
+                    CountCase{"Mar1_2004", {1, 3, 2004}, -1186}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DifferenceCase {
+    const char* name;
+    TBirthDate first;
+    TBirthDate second;
+    std::int64_t difference;
+};
+
+class DayDifferenceTest : public testing::TestWithParam<DifferenceCase> {};
+
+TEST_P(DayDifferenceTest, SecondMinusFirstAndSwappedOnlyChangesSign)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(DayDifference(c.first, c.second), c.difference);
+    EXPECT_EQ(DayDifference(c.second, c.first), -c.difference);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Differences, DayDifferenceTest,
+    testing::Values(DifferenceCase{"WorkedExample", {12, 5, 1970}, {3, 11, 1972}, -906},
+                    DifferenceCase{"SameDay", {3, 11, 1972}, {3, 11, 1972}, 0},
+                    DifferenceCase{"AcrossYear2000", {31, 12, 1999}, {1, 1, 2001}, -367},
+                    DifferenceCase{"AcrossReferenceDate", {30, 11, 2000}, {2, 12, 2000}, -2},
+                    DifferenceCase{"Feb28ToMar1_1900IsOneDay", {28, 2, 1900}, {1, 3, 1900}, -1},
+                    DifferenceCase{"Across1March1900", {1, 1, 1899}, {1, 1, 1901}, -730},
+                    DifferenceCase{"Feb28ToMar1_2000IsTwoDays", {28, 2, 2000}, {1, 3, 2000}, -2},
+                    DifferenceCase{"Across2100", {28, 2, 2100}, {1, 3, 2100}, -1},
+                    DifferenceCase{"FourHundredYears", {1, 1, 1900}, {1, 1, 2300}, -146097},
+                    DifferenceCase{"BeyondStdChrono", {1, 1, 32000}, {1, 1, 40000}, -2921940}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CountDays, MatchesStdChronoOverTheWholeRange)
+{
+    using namespace std::chrono;
+    const sys_days reference{year{2000} / December / 1};
+    for (sys_days d{year{1880} / January / 1}; d < sys_days{year{2400} / January / 1}; d += days{1}) {
+        const year_month_day ymd{d};
+        const TBirthDate birth{static_cast<std::int32_t>(unsigned(ymd.day())),
+                               static_cast<std::int32_t>(unsigned(ymd.month())), int(ymd.year())};
+        ASSERT_EQ(CountDays(birth), (reference - d).count()) << int(ymd.year()) << '-' << unsigned(ymd.month());
+    }
+}
+
+TEST(CountDays, LargestYearDoesNotOverflow)
+{
+    const TBirthDate last{31, 12, 2147483647};
+    const std::int64_t years = 2147483647LL - 2000;
+    EXPECT_LT(CountDays(last), -years * 365);
+    EXPECT_GT(CountDays(last), -years * 366);
+}
