@@ -1,0 +1,36 @@
+// Cost of one calculation from the ten field texts to the agreement, and its dependence on the birth year.
+#include "agreement.h"
+#include "day_count.h"
+#include "input_record.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+using namespace kondiciogram;
+
+namespace {
+
+TFieldTexts Pair(int firstYear)
+{
+    return {"12", "5", std::to_string(firstYear), "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova"};
+}
+
+void FieldsToAgreement(benchmark::State& state)
+{
+    const TFieldTexts fields = Pair(static_cast<int>(state.range(0)));
+    TInputRecord record;
+    for (auto _ : state) {
+        BuildInputRecord(record, fields);
+        const auto dates = record.ParseRecord();
+        auto result = ComputeAgreement(DayDifference(dates->first, dates->second));
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(FieldsToAgreement)->ArgName("year")->Arg(1880)->Arg(2000)->Arg(2030);
+
+BENCHMARK_MAIN();
