@@ -1,0 +1,409 @@
+// Writes the fixed chart background as an 8-bit indexed BMP; the committed asset is this program's output.
+//
+// Usage: kondiciogram_background_gen OUTPUT.bmp
+//
+// Everything is drawn with integer arithmetic on a plain index buffer so the output is the same
+// byte for byte on every machine and compiler; the asset is checked against a fresh run.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kondiciogram {
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+struct Rgb {
+    int r, g, b;
+};
+
+constexpr std::array<int, 8> kRedGreenLevels{0, 32, 64, 96, 128, 160, 192, 255};
+constexpr std::array<int, 4> kBlueLevels{0, 64, 128, 255};
+
+Rgb PaletteEntry(int index)
+{
+    return {kRedGreenLevels[(index >> 5) & 7], kRedGreenLevels[(index >> 2) & 7], kBlueLevels[index & 3]};
+}
+
+int LevelOf(int value, const auto& levels)
+{
+    for (int i = 0; i < static_cast<int>(levels.size()); ++i)
+        if (levels[i] == value)
+            return i;
+    return -1;
+}
+
+// Only exact palette colours may be used: the chart is later drawn and compared by index, so a
+// colour that would need rounding to the nearest entry is a mistake in the layout, not a shade.
+std::uint8_t Index(Rgb c)
+{
+    const int r = LevelOf(c.r, kRedGreenLevels);
+    const int g = LevelOf(c.g, kRedGreenLevels);
+    const int b = LevelOf(c.b, kBlueLevels);
+    if (r < 0 || g < 0 || b < 0)
+        throw std::logic_error("colour is not an entry of the 3-3-2 palette");
+    return static_cast<std::uint8_t>(r * 32 + g * 4 + b);
+}
+
+const std::uint8_t kBlack = Index({0, 0, 0});
+const std::uint8_t kWhite = Index({255, 255, 255});
+const std::uint8_t kNavy = Index({0, 0, 128});
+const std::uint8_t kGreen = Index({0, 128, 0});
+const std::uint8_t kMaroon = Index({128, 0, 0});
+const std::uint8_t kBlue = Index({64, 64, 255});
+const std::uint8_t kLime = Index({0, 255, 0});
+const std::uint8_t kRed = Index({255, 0, 0});
+const std::uint8_t kPurple = Index({128, 0, 128});
+const std::uint8_t kDarkRed = Index({160, 0, 0});
+
+// Glyphs of the 8-pixel-pitch chart font, 5 columns wide before emboldening. Rows 0-6 hold capitals,
+// digits and ascenders (lower case starts at row 2); row 7 is the descender row of g, p and y.
+// A glyph given 6 columns wide is already bold and is not emboldened again (m would fill in).
+struct Glyph {
+    std::array<std::string_view, 8> rows;
+};
+
+const std::map<char, Glyph>& Font()
+{
+    static const std::map<char, Glyph> font{
+        {' ', {{".....", ".....", ".....", ".....", ".....", ".....", ".....", "....."}}},
+        {'+', {{".....", "..#..", "..#..", "#####", "..#..", "..#..", ".....", "....."}}},
+        {'-', {{".....", ".....", ".....", "#####", ".....", ".....", ".....", "....."}}},
+        {':', {{".....", ".....", ".#...", ".#...", ".....", ".#...", ".#...", "....."}}},
+        {'0', {{".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###.", "....."}}},
+        {'1', {{"..#..", ".##..", "#.#..", "..#..", "..#..", "..#..", "#####", "....."}}},
+        {'2', {{".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####", "....."}}},
+        {'3', {{"####.", "....#", "....#", ".###.", "....#", "....#", "####.", "....."}}},
+        {'4', {{"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#.", "....."}}},
+        {'5', {{"#####", "#....", "####.", "....#", "....#", "#...#", ".###.", "....."}}},
+        {'6', {{"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###.", "....."}}},
+        {'7', {{"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#...", "....."}}},
+        {'8', {{".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###.", "....."}}},
+        {'9', {{".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##..", "....."}}},
+        {'E', {{"#####", "#....", "#....", "####.", "#....", "#....", "#####", "....."}}},
+        {'F', {{"#####", "#....", "#....", "####.", "#....", "#....", "#....", "....."}}},
+        {'I', {{"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####", "....."}}},
+        {'S', {{".####", "#....", "#....", ".###.", "....#", "....#", "####.", "....."}}},
+        {'Z', {{"#####", "....#", "...#.", "..#..", ".#...", "#....", "#####", "....."}}},
+        {'a', {{".....", ".....", ".###.", "....#", ".####", "#...#", ".####", "....."}}},
+        {'c', {{".....", ".....", ".####", "#....", "#....", "#....", ".####", "....."}}},
+        {'d', {{"....#", "....#", ".####", "#...#", "#...#", "#...#", ".####", "....."}}},
+        {'e', {{".....", ".....", ".###.", "#...#", "#####", "#....", ".####", "....."}}},
+        {'g', {{".....", ".....", ".####", "#...#", "#...#", ".####", "....#", "####."}}},
+        {'h', {{"#....", "#....", "####.", "#...#", "#...#", "#...#", "#...#", "....."}}},
+        {'i', {{"..#..", ".....", ".##..", "..#..", "..#..", "..#..", ".###.", "....."}}},
+        {'k', {{"#....", "#....", "#...#", "#..#.", "###..", "#..#.", "#...#", "....."}}},
+        {'l', {{".##..", "..#..", "..#..", "..#..", "..#..", "..#..", ".###.", "....."}}},
+        {'m', {{"......", "......", "#####.", "##.#.#", "##.#.#", "##.#.#", "##.#.#", "......"}}},
+        {'n', {{".....", ".....", "####.", "#...#", "#...#", "#...#", "#...#", "....."}}},
+        {'o', {{".....", ".....", ".###.", "#...#", "#...#", "#...#", ".###.", "....."}}},
+        {'p', {{".....", ".....", "####.", "#...#", "#...#", "####.", "#....", "#...."}}},
+        {'r', {{".....", ".....", "#.##.", "##..#", "#....", "#....", "#....", "....."}}},
+        {'s', {{".....", ".....", ".####", "#....", ".###.", "....#", "####.", "....."}}},
+        {'t', {{".#...", ".#...", "####.", ".#...", ".#...", ".#...", "..##.", "....."}}},
+        {'u', {{".....", ".....", "#...#", "#...#", "#...#", "#...#", ".####", "....."}}},
+        {'v', {{".....", ".....", "#...#", "#...#", "#...#", ".#.#.", "..#..", "....."}}},
+        {'y', {{".....", ".....", "#...#", "#...#", "#...#", ".####", "....#", "####."}}},
+        {'z', {{".....", ".....", "#####", "...#.", "..#..", ".#...", "#####", "....."}}},
+    };
+    return font;
+}
+
+constexpr int kPitch = 8;
+constexpr int kInkWidth = 6; // 5 columns plus the emboldening shift
+
+class Canvas {
+public:
+    Canvas() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, kWhite) {}
+
+    void Set(int x, int y, std::uint8_t colour)
+    {
+        if (x < 0 || x >= kWidth || y < 0 || y >= kHeight)
+            throw std::logic_error("drawing outside the picture");
+        pixels_[static_cast<std::size_t>(y) * kWidth + x] = colour;
+    }
+
+    // Both end points are drawn: the layout names the first and the last pixel of every stroke.
+    void Line(int x0, int y0, int x1, int y1, std::uint8_t colour)
+    {
+        const int dx = std::abs(x1 - x0);
+        const int dy = -std::abs(y1 - y0);
+        const int sx = x0 < x1 ? 1 : -1;
+        const int sy = y0 < y1 ? 1 : -1;
+        int err = dx + dy;
+        for (;;) {
+            Set(x0, y0, colour);
+            if (x0 == x1 && y0 == y1)
+                return;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+        }
+    }
+
+    void HLine(int x0, int x1, int y, std::uint8_t colour) { Line(x0, y, x1, y, colour); }
+    void VLine(int x, int y0, int y1, std::uint8_t colour) { Line(x, y0, x, y1, colour); }
+
+    // Text with its character cell's top-left at (x, top); returns the x after the last cell.
+    int Text(int x, int top, std::string_view text, std::uint8_t colour)
+    {
+        for (const char ch : text) {
+            const auto it = Font().find(ch);
+            if (it == Font().end())
+                throw std::logic_error(std::string("no glyph for '") + ch + "'");
+            for (int row = 0; row < 8; ++row) {
+                const std::string_view bits = it->second.rows[row];
+                const bool preBold = bits.size() == kInkWidth;
+                for (int col = 0; col < static_cast<int>(bits.size()); ++col) {
+                    if (bits[col] != '#')
+                        continue;
+                    Set(x + col, top + row, colour);
+                    if (!preBold)
+                        Set(x + col + 1, top + row, colour);
+                }
+            }
+            x += kPitch;
+        }
+        return x;
+    }
+
+    static int InkWidth(std::string_view text)
+    {
+        return text.empty() ? 0 : static_cast<int>(text.size() - 1) * kPitch + kInkWidth;
+    }
+
+    const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+
+private:
+    std::vector<std::uint8_t> pixels_;
+};
+
+void DrawLegends(Canvas& c)
+{
+    c.Line(0, 4, 24, 9, kNavy);
+    c.Line(0, 14, 24, 14, kGreen);
+    c.Line(0, 23, 24, 18, kMaroon);
+
+    c.Line(533, 9, 558, 4, kBlue);
+    c.Line(533, 14, 558, 14, kLime);
+    c.Line(533, 18, 558, 23, kRed);
+}
+
+// A yin-yang disc in the box x 609-639, y 0-30, decided per pixel in integer units of a quarter pixel
+// so that no floating point rounding can move a pixel between machines.
+void DrawEmblem(Canvas& c)
+{
+    constexpr int cx = 624;
+    constexpr int cy = 15;
+    constexpr int kScale = 4;
+    constexpr int R = 62;      // disc radius, 15.5 px: the disc just fills x 609-639 and y 0-30
+    constexpr int kRim = 4;    // 1 px black rim keeps the white half from melting into the page
+    constexpr int r = R / 2;   // the two half-size circles that shape the S curve
+    constexpr int dot = 10;    // the small eyes, 2.5 px
+    const auto sq = [](int v) { return v * v; };
+
+    for (int y = 0; y <= 30; ++y) {
+        for (int x = 609; x <= 639; ++x) {
+            const int dx = (x - cx) * kScale;
+            const int dy = (y - cy) * kScale;
+            const int d2 = sq(dx) + sq(dy);
+            if (d2 > sq(R))
+                continue;
+            const int top2 = sq(dx) + sq(dy + r);    // centre (0, -R/2)
+            const int bottom2 = sq(dx) + sq(dy - r); // centre (0, +R/2)
+            bool black;
+            if (d2 > sq(R - kRim))
+                black = true;
+            else if (top2 <= sq(dot))
+                black = true;
+            else if (bottom2 <= sq(dot))
+                black = false;
+            else if (top2 <= sq(r))
+                black = false;
+            else if (bottom2 <= sq(r))
+                black = true;
+            else
+                black = dx > 0;
+            if (black)
+                c.Set(x, y, kBlack);
+        }
+    }
+}
+
+void DrawHeader(Canvas& c)
+{
+    c.HLine(0, 558, 32, kBlack);
+    c.HLine(0, 558, 56, kBlack);
+    c.Text(0, 43, "Spracovane dna:", kMaroon);
+    c.Text(214, 43, "Zhodnost kondiciogramov - celkova zhoda", kPurple);
+}
+
+constexpr int kScaleX0 = 9;    // left edge of the +9 / -9 labels and their arrows
+constexpr int kScaleArrowX = 15; // shaft under the middle of the two-character label
+constexpr int kAxisX = 31;
+constexpr int kDayStep = 15;
+constexpr int kDays = 35;
+
+// Arrows have a 2 px shaft and a solid head so they carry the same weight as the bold labels.
+// Vertical arrows occupy columns x and x + 1; the head widens by one pixel a side per row.
+void DrawVerticalArrow(Canvas& c, int x, int tipY, int tailY)
+{
+    const int step = tailY > tipY ? 1 : -1;
+    for (int i = 0; i <= 3; ++i)
+        c.HLine(x - i, x + 1 + i, tipY + step * i, kBlack);
+    c.VLine(x, tipY, tailY, kBlack);
+    c.VLine(x + 1, tipY, tailY, kBlack);
+}
+
+// Rightward arrow on rows y and y + 1 from tailX to the tip at tipX.
+void DrawRightArrow(Canvas& c, int tailX, int tipX, int y)
+{
+    for (int i = 0; i <= 3; ++i)
+        c.VLine(tipX - i, y - i, y + 1 + i, kBlack);
+    c.HLine(tailX, tipX, y, kBlack);
+    c.HLine(tailX, tipX, y + 1, kBlack);
+}
+
+void DrawPanel(Canvas& c, int a, std::string_view cycleLabel, std::uint8_t labelColour)
+{
+    c.HLine(0, kWidth - 1, a, kBlack);
+    c.VLine(kAxisX, a - 50, a + 50, kBlack);
+    for (int k = 1; k <= 9; ++k) {
+        c.HLine(kAxisX - 2, kAxisX + 2, a - 5 * k, kBlack);
+        c.HLine(kAxisX - 2, kAxisX + 2, a + 5 * k, kBlack);
+    }
+
+    // Scale ends: the label sits at the end of the scale, the arrow points from the axis towards it.
+    c.Text(kScaleX0, a - 45, "+9", kBlack);
+    DrawVerticalArrow(c, kScaleArrowX, a - 36, a - 24);
+    c.Text(kScaleX0, a + 37, "-9", kBlack);
+    DrawVerticalArrow(c, kScaleArrowX, a + 35, a + 23);
+
+    for (int day = 1; day <= kDays; ++day) {
+        const int x = kAxisX + kDayStep * day;
+        const int reach = day % 10 == 0 ? 3 : 2;
+        c.VLine(x, a - reach, a + reach, kBlack);
+        if (day == 1 || day % 5 == 0) {
+            const std::string number = std::to_string(day);
+            c.Text(x - Canvas::InkWidth(number) / 2, a + 8, number, kBlack);
+        }
+    }
+
+    // "dni" under an arrow that continues the day axis' direction.
+    DrawRightArrow(c, 604, 629, a + 6);
+    c.Text(617 - Canvas::InkWidth("dni") / 2, a + 12, "dni", kBlack);
+
+    c.Text(kAxisX, a + 54, cycleLabel, labelColour);
+}
+
+Canvas DrawBackground()
+{
+    Canvas c;
+    DrawLegends(c);
+    DrawEmblem(c);
+    DrawHeader(c);
+    DrawPanel(c, 125, "Fyzicky cyklus:", kNavy);
+    DrawPanel(c, 254, "Emocionalny cyklus:", kGreen);
+    DrawPanel(c, 383, "Intelektualny cyklus:", kDarkRed);
+    return c;
+}
+
+void Put16(std::vector<std::uint8_t>& out, std::uint16_t v)
+{
+    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<std::uint8_t>((v >> shift) & 0xFF));
+}
+
+std::vector<std::uint8_t> EncodeBmp(const Canvas& c)
+{
+    constexpr std::uint32_t kFileHeader = 14;
+    constexpr std::uint32_t kInfoHeader = 40;
+    constexpr std::uint32_t kPalette = 256 * 4;
+    constexpr std::uint32_t kStride = kWidth; // already a multiple of 4, no row padding
+    constexpr std::uint32_t kImage = kStride * kHeight;
+    constexpr std::uint32_t kOffset = kFileHeader + kInfoHeader + kPalette;
+    constexpr std::uint32_t kPixelsPerMetre = 3780; // 96 dpi
+
+    std::vector<std::uint8_t> out;
+    out.reserve(kOffset + kImage);
+    out.push_back('B');
+    out.push_back('M');
+    Put32(out, kOffset + kImage);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put32(out, kOffset);
+
+    Put32(out, kInfoHeader);
+    Put32(out, kWidth);
+    Put32(out, kHeight); // positive: rows stored bottom-up
+    Put16(out, 1);       // planes
+    Put16(out, 8);       // bits per pixel
+    Put32(out, 0);       // BI_RGB
+    Put32(out, kImage);
+    Put32(out, kPixelsPerMetre);
+    Put32(out, kPixelsPerMetre);
+    Put32(out, 256); // colours used
+    Put32(out, 0);   // all colours important
+
+    for (int i = 0; i < 256; ++i) {
+        const Rgb e = PaletteEntry(i);
+        out.push_back(static_cast<std::uint8_t>(e.b));
+        out.push_back(static_cast<std::uint8_t>(e.g));
+        out.push_back(static_cast<std::uint8_t>(e.r));
+        out.push_back(0);
+    }
+
+    const auto& px = c.Pixels();
+    for (int y = kHeight - 1; y >= 0; --y)
+        out.insert(out.end(), px.begin() + static_cast<std::ptrdiff_t>(y) * kWidth,
+                   px.begin() + static_cast<std::ptrdiff_t>(y + 1) * kWidth);
+    return out;
+}
+
+} // namespace
+} // namespace kondiciogram
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: " << (argc > 0 ? argv[0] : "kondiciogram_background_gen") << " OUTPUT.bmp\n";
+        return 2;
+    }
+    try {
+        const std::vector<std::uint8_t> bmp = kondiciogram::EncodeBmp(kondiciogram::DrawBackground());
+        std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
+        file.close();
+        if (!file) {
+            std::cerr << "cannot write " << argv[1] << '\n';
+            std::remove(argv[1]);
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "background not written: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
