@@ -1,0 +1,28 @@
+// Printing the chart on the system's default printer, without a dialog.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+class QPrinter;
+
+namespace kondiciogram {
+
+struct TPrintResult {
+  bool ok = false;
+  QString error;  // For the user: which printer failed and why. Empty when ok.
+};
+
+// Where the chart goes on a portrait page whose printable area is pageWidth x pageHeight device pixels:
+// the upper half between 150-pixel margins, left 150, top 150, right W - 150, bottom H div 2 - 150.
+QRect ChartPrintRect(int pageWidth, int pageHeight);
+
+// Prints `chart` stretched into ChartPrintRect on the default printer, with the printer's default page size,
+// in colour. Fails, printing nothing, when no default printer is set up.
+TPrintResult PrintChart(const QImage& chart);
+
+// The same on a printer the caller has chosen and set up; the orientation is made portrait here.
+TPrintResult PrintChart(const QImage& chart, QPrinter& printer);
+
+}  // namespace kondiciogram
