@@ -254,7 +254,7 @@ void DrawHeader(Canvas& c)
     c.Text(214, 43, "Zhodnost kondiciogramov - celkova zhoda", kPurple);
 }
 
-constexpr int kScaleX0 = 9;    // left edge of the +9 / -9 labels and their arrows
+constexpr int kScaleX0 = 9;     // left edge of the +9 / -9 labels and their arrows
 constexpr int kScaleArrowX = 15; // shaft under the middle of the two-character label
 constexpr int kAxisX = 31;
 constexpr int kDayStep = 15;
