@@ -1,0 +1,12 @@
+// Start-up: one window, the message loop until it is closed; nothing is read or saved.
+#include <QApplication>
+
+#include "form1.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    kondiciogram::TForm1 Form1;
+    Form1.show();
+    return application.exec();
+}

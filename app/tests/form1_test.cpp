@@ -1,0 +1,690 @@
+// Drives the real window with key and mouse events: layout, Enter chain, digit filter, exit clean-up, modes.
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+#include "background.h"
+#include "chart_canvas.h"
+#include "draw_chart.h"
+#include "form1.h"
+
+using namespace kondiciogram;
+
+struct TFields {
+    QString day1, month1, year1, name1, maiden1, day2, month2, year2, name2, maiden2;
+};
+Q_DECLARE_METATYPE(TFields)
+
+namespace {
+
+const QTime FixedTime(10, 20, 30);
+
+QTime FixedClock()
+{
+    return FixedTime;
+}
+
+// Closes every modal message box that opens while it lives and remembers what each one said,
+// so that a test can press a button that shows one and go on.
+class TMessageBoxCloser : public QObject {
+public:
+    struct TSeen {
+        QString title, text;
+        QMessageBox::StandardButtons buttons;
+        int buttonCount = 0;
+    };
+
+    TMessageBoxCloser()
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen.append({box->windowTitle(), box->text(), box->standardButtons(),
+                         static_cast<int>(box->buttons().size())});
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->reject();
+        });
+        timer.start(10);
+    }
+
+    QList<TSeen> seen;
+
+private:
+    QTimer timer;
+};
+
+const TFields WorkedExample{"12", "5", "1970", "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova"};
+
+const char* const FieldNames[] = {"Input1", "Input2", "Input3", "Prvy_meno", "Prvy_rodne",
+                                  "Input4", "Input5", "Input6", "Druhy_meno", "Druhy_rodne"};
+
+QStringList AsList(const TFields& f)
+{
+    return {f.day1, f.month1, f.year1, f.name1, f.maiden1, f.day2, f.month2, f.year2, f.name2, f.maiden2};
+}
+
+QImage ExpectedChart(const TFields& f)
+{
+    TChartPersons persons{f.name1, f.maiden1, f.name2, f.maiden2,
+                          TBirthDate{f.day1.toInt(), f.month1.toInt(), f.year1.toInt()},
+                          TBirthDate{f.day2.toInt(), f.month2.toInt(), f.year2.toInt()}};
+    TChartCanvas canvas;
+    canvas.Assign(Background());
+    DrawResultChart(canvas, persons, FixedClock);
+    return canvas.Image().convertToFormat(QImage::Format_RGB32);
+}
+
+QWidget* Focused()
+{
+    return QApplication::focusWidget();
+}
+
+QString FocusedName()
+{
+    return Focused() ? Focused()->objectName() : QStringLiteral("<none>");
+}
+
+// Types text into whatever has the focus, one key event per character; "\b" is Backspace and
+// "\r" is Enter. Characters beyond ASCII go as key events carrying their text.
+void TypeKeys(const QString& text)
+{
+    for (QChar c : text) {
+        QWidget* target = Focused();
+        QVERIFY2(target, "no widget has the focus");
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(target, Qt::Key_Backspace);
+        else if (c == QLatin1Char('\r'))
+            QTest::keyClick(target, Qt::Key_Return);
+        else if (c.unicode() < 128)
+            QTest::keyClick(target, c.toLatin1());
+        else {
+            QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = Focused();
+    QVERIFY2(target, "no widget has the focus");
+    QTest::keyClick(target, key, modifiers);
+}
+
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void layout_data();
+    void layout();
+    void windowProperties();
+    void tabOrder();
+
+    void enterChain_data();
+    void enterChain();
+    void enterPressesFocusedButton_data();
+    void enterPressesFocusedButton();
+
+    void typedKeys_data();
+    void typedKeys();
+    void editingKeysStillWork();
+
+    void normaliseOnExit_data();
+    void normaliseOnExit();
+    void fieldNeverFocusedStaysEmpty();
+    void pastedText_data();
+    void pastedText();
+
+    void invalidInput_data();
+    void invalidInput();
+    void calculateByKeyboard_data();
+    void calculateByKeyboard();
+    void novyKeepsFields();
+    void twoCalculationsInARow();
+
+private:
+    template <typename T = QWidget>
+    T* Control(const char* name)
+    {
+        auto* control = form->findChild<T*>(QString::fromLatin1(name));
+        if (!control)
+            qFatal("control %s not found", name);
+        return control;
+    }
+    QLineEdit* Field(const char* name) { return Control<QLineEdit>(name); }
+    void Focus(const char* name);
+    void TypeAllFields(const TFields& fields);
+    void VerifyInputMode();
+    void VerifyResultMode(const TFields& fields);
+
+    std::unique_ptr<TForm1> form;
+};
+
+void Form1Test::init()
+{
+    QApplication::clipboard()->clear();
+    form = std::make_unique<TForm1>();
+    form->SetClock(FixedClock);
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTRY_COMPARE(FocusedName(), QStringLiteral("Input1"));
+}
+
+void Form1Test::cleanup()
+{
+    form.reset();
+}
+
+void Form1Test::Focus(const char* name)
+{
+    Control(name)->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(FocusedName(), QString::fromLatin1(name));
+}
+
+void Form1Test::TypeAllFields(const TFields& fields)
+{
+    const QStringList texts = AsList(fields);
+    for (int i = 0; i < texts.size(); ++i) {
+        QCOMPARE(FocusedName(), QString::fromLatin1(FieldNames[i]));
+        TypeKeys(texts[i]);
+        PressKey(Qt::Key_Return);
+    }
+    QCOMPARE(FocusedName(), QStringLiteral("Spust"));
+}
+
+void Form1Test::VerifyInputMode()
+{
+    QVERIFY(!Control("Image")->isVisible());
+    QVERIFY(Control("Prvy_group")->isVisible());
+    QVERIFY(Control("Druhy_group")->isVisible());
+    QVERIFY(Control("Spust")->isVisible());
+    QVERIFY(!Control("Tlac")->isVisible());
+    QVERIFY(!Control("Novy")->isVisible());
+    QVERIFY(!Control("Uloz")->isVisible());
+    QVERIFY(!Control("Basic_image")->isVisible());
+}
+
+void Form1Test::VerifyResultMode(const TFields& fields)
+{
+    QVERIFY(Control("Image")->isVisible());
+    QVERIFY(!Control("Prvy_group")->isVisible());
+    QVERIFY(!Control("Druhy_group")->isVisible());
+    QVERIFY(!Control("Spust")->isVisible());
+    QVERIFY(Control("Tlac")->isVisible());
+    QVERIFY(Control("Novy")->isVisible());
+    QVERIFY(Control("Uloz")->isVisible());
+    QVERIFY(!Control("Basic_image")->isVisible());
+    QCOMPARE(FocusedName(), QStringLiteral("Novy"));
+
+    // What is on screen, pixel for pixel: the chart at 1:1, nothing scaled or cut.
+    auto* image = Control<QLabel>("Image");
+    QCOMPARE(image->geometry(), QRect(16, 8, 640, 480));
+    const QImage shown = image->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), QSize(640, 480));
+    QVERIFY2(shown == ExpectedChart(fields), "the chart on screen differs from the chart drawn for this input");
+    QCOMPARE(form->ChartImageCanvas().Image().convertToFormat(QImage::Format_RGB32), ExpectedChart(fields));
+}
+
+void Form1Test::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parentName");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<int>("maxLength");
+
+    const int unlimited = QLineEdit().maxLength();
+    QTest::newRow("Image") << "Image" << "Form1" << QRect(16, 8, 640, 480) << "" << false << 0;
+    QTest::newRow("Basic_image") << "Basic_image" << "Form1" << QRect(16, 8, 640, 480) << "" << false << 0;
+    QTest::newRow("Prvy_group") << "Prvy_group" << "Form1" << QRect(152, 64, 369, 153) << "Prva osoba" << true << 0;
+    QTest::newRow("Druhy_group") << "Druhy_group" << "Form1" << QRect(152, 248, 369, 153) << "Druha osoba" << true << 0;
+    QTest::newRow("Spust") << "Spust" << "Form1" << QRect(288, 501, 91, 25) << "Prepocitaj" << true << 0;
+    QTest::newRow("Tlac") << "Tlac" << "Form1" << QRect(97, 504, 75, 25) << "Tlac" << false << 0;
+    QTest::newRow("Novy") << "Novy" << "Form1" << QRect(273, 504, 115, 25) << "Novy vypocet" << false << 0;
+    QTest::newRow("Uloz") << "Uloz" << "Form1" << QRect(489, 504, 75, 25) << "Uloz" << false << 0;
+    const struct {
+        const char* label[2];
+        const char* caption;
+        QRect geometry;
+    } labels[] = {{{"Label1", "Label4"}, "Datum narodenia:", QRect(24, 32, 112, 16)},
+                  {{"Label2", "Label5"}, "Meno a priezvisko:", QRect(24, 72, 126, 16)},
+                  {{"Label3", "Label6"}, "Rodne priezvisko:", QRect(24, 112, 119, 16)}};
+    const struct {
+        const char* edit[2];
+        QRect geometry;
+        int maxLength;
+    } edits[] = {{{"Input1", "Input4"}, QRect(170, 33, 21, 24), 2},
+                 {{"Input2", "Input5"}, QRect(202, 33, 21, 24), 2},
+                 {{"Input3", "Input6"}, QRect(234, 33, 39, 24), 4},
+                 {{"Prvy_meno", "Druhy_meno"}, QRect(170, 68, 167, 24), unlimited},
+                 {{"Prvy_rodne", "Druhy_rodne"}, QRect(170, 108, 167, 24), unlimited}};
+    const char* const groups[] = {"Prvy_group", "Druhy_group"};
+    for (int person = 0; person < 2; ++person) {
+        for (const auto& l : labels)
+            QTest::newRow(l.label[person]) << l.label[person] << groups[person] << l.geometry << l.caption << true << 0;
+        for (const auto& e : edits)
+            QTest::newRow(e.edit[person]) << e.edit[person] << groups[person] << e.geometry << "" << true << e.maxLength;
+    }
+}
+
+void Form1Test::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parentName);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    QFETCH(bool, visible);
+    QFETCH(int, maxLength);
+
+    auto* control = form->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget()->objectName(), parentName);
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->isVisible(), visible);
+    QVERIFY(!control->accessibleName().isEmpty());
+    QCOMPARE(control->font().family(), QStringLiteral("Liberation Mono"));
+    QVERIFY(control->font().bold());
+    QCOMPARE(control->font().pixelSize(), 12);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        QCOMPARE(edit->maxLength(), maxLength);
+        QCOMPARE(edit->text(), QString());
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+        QCOMPARE(button->text(), caption);
+    } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+        QCOMPARE(group->title(), caption);
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        QCOMPARE(label->text(), caption);
+        QVERIFY(!label->hasScaledContents());
+    }
+}
+
+void Form1Test::windowProperties()
+{
+    QCOMPARE(form->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(form->windowTitle(), QString(50, QLatin1Char('x')));
+    QCOMPARE(form->size(), QSize(667, 540));
+    QCOMPARE(form->pos(), QPoint(235, 99));
+    QVERIFY(form->minimumSize() != form->maximumSize());
+    const QPixmap background = Control<QLabel>("Basic_image")->pixmap();
+    QCOMPARE(background.toImage().convertToFormat(QImage::Format_RGB32),
+             Background().convertToFormat(QImage::Format_RGB32));
+}
+
+void Form1Test::tabOrder()
+{
+    const QStringList expected{"Input2",     "Input3", "Prvy_meno", "Prvy_rodne", "Input4", "Input5",
+                               "Input6",     "Druhy_meno", "Druhy_rodne", "Spust", "Input1"};
+    for (const QString& next : expected) {
+        PressKey(Qt::Key_Tab);
+        QCOMPARE(FocusedName(), next);
+    }
+    PressKey(Qt::Key_Backtab);
+    QCOMPARE(FocusedName(), QStringLiteral("Spust"));
+    PressKey(Qt::Key_Backtab);
+    QCOMPARE(FocusedName(), QStringLiteral("Druhy_rodne"));
+}
+
+void Form1Test::enterChain_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("key");
+
+    const QStringList chain{"Input1", "Input2", "Input3", "Prvy_meno", "Prvy_rodne", "Input4",
+                            "Input5", "Input6", "Druhy_meno", "Druhy_rodne", "Spust"};
+    for (int i = 0; i + 1 < chain.size(); ++i)
+        QTest::addRow("%s -> %s", qPrintable(chain[i]), qPrintable(chain[i + 1]))
+            << chain[i] << chain[i + 1] << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter, Input3 -> Prvy_meno") << "Input3" << "Prvy_meno" << int(Qt::Key_Enter);
+    QTest::newRow("keypad Enter, Druhy_rodne -> Spust") << "Druhy_rodne" << "Spust" << int(Qt::Key_Enter);
+}
+
+void Form1Test::enterChain()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, key);
+
+    Focus(qPrintable(from));
+    auto* field = Field(qPrintable(from));
+    const bool dateField = field->maxLength() <= 4;
+    if (!dateField)
+        TypeKeys(QStringLiteral("ab"));
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(Focused(), Qt::Key(key), modifiers);
+    QCOMPARE(FocusedName(), to);
+    // The Enter moved on and left nothing behind: a date field got its exit clean-up, a name is untouched.
+    QCOMPARE(field->text(), dateField ? QStringLiteral("0") : QStringLiteral("ab"));
+    VerifyInputMode();
+}
+
+void Form1Test::enterPressesFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+void Form1Test::enterPressesFocusedButton()
+{
+    QFETCH(int, key);
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+
+    TypeAllFields(WorkedExample);
+    QTest::keyClick(Focused(), Qt::Key(key), modifiers);
+    VerifyResultMode(WorkedExample);
+
+    // Novy has the focus now; Enter presses it the same way.
+    QTest::keyClick(Focused(), Qt::Key(key), modifiers);
+    VerifyInputMode();
+    QCOMPARE(FocusedName(), QStringLiteral("Input1"));
+}
+
+void Form1Test::typedKeys_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("digits") << "Input1" << "12" << "12";
+    QTest::newRow("letters") << "Input1" << "a1Zb2" << "12";
+    QTest::newRow("space") << "Input2" << "1 1" << "11";
+    QTest::newRow("minus") << "Input4" << "-5" << "5";
+    QTest::newRow("full stop") << "Input5" << "1.2" << "12";
+    QTest::newRow("other punctuation") << "Input6" << "19/7,0" << "1970";
+    QTest::newRow("accented letter") << "Input3" << QString::fromUtf8("1\u00e99\u010d7") << "197";
+    QTest::newRow("Backspace") << "Input3" << "1970\b\b8" << "198";
+    QTest::newRow("Backspace on empty field") << "Input1" << "\b\b3" << "3";
+    QTest::newRow("day limit 2") << "Input1" << "123" << "12";
+    QTest::newRow("year limit 4") << "Input6" << "19701" << "1970";
+    QTest::newRow("name keeps everything") << "Prvy_meno" << "Jan 2.|# -x" << "Jan 2.|# -x";
+    QTest::newRow("name keeps accents") << "Druhy_meno" << QString::fromUtf8("\u00c9va Nov\u00e1kov\u00e1")
+                                        << QString::fromUtf8("\u00c9va Nov\u00e1kov\u00e1");
+    QTest::newRow("maiden name keeps everything") << "Druhy_rodne" << "K|ov#12" << "K|ov#12";
+    QTest::newRow("maiden name Backspace") << "Prvy_rodne" << "Kox\bv" << "Kov";
+}
+
+void Form1Test::typedKeys()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, keys);
+    QFETCH(QString, expected);
+
+    Focus(qPrintable(field));
+    TypeKeys(keys);
+    QCOMPARE(Field(qPrintable(field))->text(), expected);
+    QCOMPARE(FocusedName(), field);
+}
+
+void Form1Test::editingKeysStillWork()
+{
+    TypeKeys(QStringLiteral("12"));
+    PressKey(Qt::Key_Left);
+    PressKey(Qt::Key_Delete);
+    QCOMPARE(Field("Input1")->text(), QStringLiteral("1"));
+    PressKey(Qt::Key_Home);
+    TypeKeys(QStringLiteral("3"));
+    QCOMPARE(Field("Input1")->text(), QStringLiteral("31"));
+
+    // Select all and cut, then paste back elsewhere: shortcuts reach the field.
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    PressKey(Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(Field("Input1")->text(), QString());
+    PressKey(Qt::Key_Tab);
+    QCOMPARE(FocusedName(), QStringLiteral("Input2"));
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Field("Input2")->text(), QStringLiteral("31"));
+    QCOMPARE(Field("Input1")->text(), QStringLiteral("0"));
+}
+
+void Form1Test::normaliseOnExit_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("leaveBy");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("07 by Tab") << "Input1" << "07" << "Tab" << "7";
+    QTest::newRow("0000 by Tab") << "Input3" << "0000" << "Tab" << "0";
+    QTest::newRow("0012 by Enter") << "Input6" << "0012" << "Enter" << "12";
+    QTest::newRow("00 by Shift+Tab") << "Input5" << "00" << "Backtab" << "0";
+    QTest::newRow("untouched by Tab") << "Input2" << "" << "Tab" << "0";
+    QTest::newRow("untouched by Enter") << "Input4" << "" << "Enter" << "0";
+    QTest::newRow("untouched by mouse") << "Input1" << "" << "mouse" << "0";
+    QTest::newRow("plain number kept") << "Input3" << "1970" << "Enter" << "1970";
+}
+
+void Form1Test::normaliseOnExit()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, leaveBy);
+    QFETCH(QString, expected);
+
+    TMessageBoxCloser closer;
+    Focus(qPrintable(field));
+    TypeKeys(typed);
+    if (leaveBy == QLatin1String("Tab"))
+        PressKey(Qt::Key_Tab);
+    else if (leaveBy == QLatin1String("Backtab"))
+        PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    else if (leaveBy == QLatin1String("Enter"))
+        PressKey(Qt::Key_Return);
+    else
+        QTest::mouseClick(Field("Prvy_meno"), Qt::LeftButton);
+    QVERIFY(FocusedName() != field);
+    QCOMPARE(Field(qPrintable(field))->text(), expected);
+    QVERIFY(closer.seen.isEmpty());
+}
+
+void Form1Test::fieldNeverFocusedStaysEmpty()
+{
+    PressKey(Qt::Key_Return);
+    PressKey(Qt::Key_Return);
+    QCOMPARE(FocusedName(), QStringLiteral("Input3"));
+    // Jump past the rest with the mouse: fields the focus never reached stay empty.
+    QTest::mouseClick(Field("Druhy_meno"), Qt::LeftButton);
+    QCOMPARE(FocusedName(), QStringLiteral("Druhy_meno"));
+    QCOMPARE(Field("Input1")->text(), QStringLiteral("0"));
+    QCOMPARE(Field("Input2")->text(), QStringLiteral("0"));
+    QCOMPARE(Field("Input3")->text(), QStringLiteral("0"));
+    for (const char* name : {"Input4", "Input5", "Input6", "Prvy_meno", "Prvy_rodne", "Druhy_rodne"})
+        QCOMPARE(Field(name)->text(), QString());
+}
+
+void Form1Test::pastedText_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("letter after digit") << "Input1" << "1a" << "'1a' nie je platne cele cislo." << "1a";
+    QTest::newRow("minus alone") << "Input2" << "-" << "'-' nie je platne cele cislo." << "-";
+    QTest::newRow("date with dots") << "Input3" << "1.12" << "'1.12' nie je platne cele cislo." << "1.12";
+    QTest::newRow("leading space") << "Input4" << " 5" << "' 5' nie je platne cele cislo." << " 5";
+    QTest::newRow("negative number") << "Input5" << "-5" << "" << "-5";
+    QTest::newRow("plus sign") << "Input6" << "+07" << "" << "7";
+    QTest::newRow("digits") << "Input3" << "0199" << "" << "199";
+    QTest::newRow("cut to the limit") << "Input1" << "123" << "" << "12";
+}
+
+void Form1Test::pastedText()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, pasted);
+    QFETCH(QString, error);
+    QFETCH(QString, expected);
+
+    QApplication::clipboard()->setText(pasted);
+    Focus(qPrintable(field));
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(Field(qPrintable(field))->text() == pasted.left(Field(qPrintable(field))->maxLength()));
+
+    TMessageBoxCloser closer;
+    PressKey(Qt::Key_Tab);
+    if (error.isEmpty()) {
+        QVERIFY(closer.seen.isEmpty());
+    } else {
+        QCOMPARE(closer.seen.size(), 1);
+        QCOMPARE(closer.seen[0].text, error);
+        QCOMPARE(closer.seen[0].title, QStringLiteral("Chyba"));
+        QCOMPARE(closer.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+    QCOMPARE(Field(qPrintable(field))->text(), expected);
+    // The window goes on: the focus went where Tab sent it and typing works there.
+    QVERIFY(FocusedName() != field);
+    VerifyInputMode();
+}
+
+void Form1Test::invalidInput_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("byMouse");
+    QTest::addColumn<QStringList>("textsAfter");
+
+    const QStringList empty(10, QString());
+    QStringList input1Left = empty;
+    input1Left[0] = QStringLiteral("0");
+    QTest::newRow("all empty, Spust clicked") << empty << false << empty;
+    // The mouse takes the focus from Input1 to the button, which cleans Input1 up as it is left.
+    QTest::newRow("all empty, mouse on Spust") << empty << true << input1Left;
+
+    auto withField = [](int index, const QString& text) {
+        QStringList texts = AsList(WorkedExample);
+        texts[index] = text;
+        return texts;
+    };
+    QTest::newRow("month 13") << withField(1, "13") << false << withField(1, "13");
+    QTest::newRow("day 0 of second person") << withField(5, "0") << false << withField(5, "0");
+    QTest::newRow("year 1879") << withField(2, "1879") << false << withField(2, "1879");
+}
+
+void Form1Test::invalidInput()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(bool, byMouse);
+    QFETCH(QStringList, textsAfter);
+
+    for (int i = 0; i < 10; ++i)
+        Field(FieldNames[i])->setText(texts[i]);
+    const QImage before = form->ChartImageCanvas().Image();
+
+    TMessageBoxCloser closer;
+    if (byMouse)
+        QTest::mouseClick(Control("Spust"), Qt::LeftButton);
+    else
+        Control<QPushButton>("Spust")->click();
+
+    QCOMPARE(closer.seen.size(), 1);
+    QCOMPARE(closer.seen[0].text, QStringLiteral("Zadane vstupne udaje su chybne!"));
+    QCOMPARE(closer.seen[0].title, QStringLiteral("Chyba"));
+    QCOMPARE(closer.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(closer.seen[0].buttonCount, 1);
+    VerifyInputMode();
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(Field(FieldNames[i])->text(), textsAfter[i]);
+    QCOMPARE(form->ChartImageCanvas().Image(), before);
+}
+
+void Form1Test::calculateByKeyboard_data()
+{
+    QTest::addColumn<TFields>("fields");
+    QTest::addColumn<int>("overallPercent");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("worked example") << WorkedExample << 19
+                                    << "Jan Novak, nar. 12.5.1970; Eva Novakova (Kovacova), nar. 3.11.1972. "
+                                       "Celkova zhoda 19%. Fyzicky cyklus (23 dni): Pomerne nizka zhoda - 21%. "
+                                       "Emocionalny cyklus (28 dni): Pomerne nizka zhoda - 28%. "
+                                       "Intelektualny cyklus (33 dni): Extremne mala zhoda - 9%.";
+    const TFields accented{"12", "5", "1970", QString::fromUtf8("J\u00e1n Nov\u00e1k"), "", "3", "11", "1972",
+                           QString::fromUtf8("\u00c9va Nov\u00e1kov\u00e1"), QString::fromUtf8("Kov\u00e1\u010dov\u00e1")};
+    QTest::newRow("accented names") << accented << 19
+                                    << QString::fromUtf8("J\u00e1n Nov\u00e1k, nar. 12.5.1970; \u00c9va Nov\u00e1kov\u00e1 "
+                                                         "(Kov\u00e1\u010dov\u00e1), nar. 3.11.1972. Celkova zhoda 19%.");
+    const TFields sameDay{"1", "1", "1990", "Adam", "", "1", "1", "1990", "Eva", "Prva"};
+    QTest::newRow("same birthday") << sameDay << 100 << "Adam, nar. 1.1.1990; Eva (Prva), nar. 1.1.1990. Celkova zhoda 100%.";
+}
+
+void Form1Test::calculateByKeyboard()
+{
+    QFETCH(TFields, fields);
+    QFETCH(int, overallPercent);
+    QFETCH(QString, description);
+
+    TMessageBoxCloser closer;
+    TypeAllFields(fields);
+    PressKey(Qt::Key_Return);
+    QVERIFY(closer.seen.isEmpty());
+    VerifyResultMode(fields);
+    QCOMPARE(form->LastResult().overallPercent, overallPercent);
+    QVERIFY2(Control("Image")->accessibleDescription().startsWith(description),
+             qPrintable(Control("Image")->accessibleDescription()));
+}
+
+void Form1Test::novyKeepsFields()
+{
+    TypeAllFields(WorkedExample);
+    PressKey(Qt::Key_Return);
+    VerifyResultMode(WorkedExample);
+
+    QTest::mouseClick(Control("Novy"), Qt::LeftButton);
+    VerifyInputMode();
+    QCOMPARE(FocusedName(), QStringLiteral("Input1"));
+    const QStringList texts = AsList(WorkedExample);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(Field(FieldNames[i])->text(), texts[i]);
+}
+
+void Form1Test::twoCalculationsInARow()
+{
+    TypeAllFields(WorkedExample);
+    PressKey(Qt::Key_Return);
+    VerifyResultMode(WorkedExample);
+    const QImage first = form->ChartImageCanvas().Image();
+
+    PressKey(Qt::Key_Return); // Novy
+    QCOMPARE(FocusedName(), QStringLiteral("Input1"));
+    // Change only the second person: Tab over the first person's fields, retype the second's.
+    for (int i = 0; i < 5; ++i)
+        PressKey(Qt::Key_Tab);
+    TFields second = WorkedExample;
+    second.day2 = "24";
+    second.month2 = "12";
+    second.year2 = "1968";
+    second.name2 = "Petra Mala";
+    second.maiden2 = "";
+    const QStringList texts{second.day2, second.month2, second.year2, second.name2, second.maiden2};
+    for (const QString& text : texts) {
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        PressKey(Qt::Key_Backspace);
+        TypeKeys(text);
+        PressKey(Qt::Key_Return);
+    }
+    QCOMPARE(FocusedName(), QStringLiteral("Spust"));
+    PressKey(Qt::Key_Return);
+    VerifyResultMode(second);
+    QVERIFY(form->ChartImageCanvas().Image() != first);
+}
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"
