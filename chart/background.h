@@ -1,0 +1,11 @@
+// The fixed background picture every chart is drawn on.
+#pragma once
+
+#include <QImage>
+
+namespace kondiciogram {
+
+// 640 x 480, Format_Indexed8 with the 3-3-2 palette, loaded once from the embedded BMP.
+const QImage& Background();
+
+} // namespace kondiciogram

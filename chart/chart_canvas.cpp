@@ -1,0 +1,193 @@
+// The canvas paints on a 32-bit surface (QPainter cannot paint on indexed images) and maps it back to the palette.
+#include "chart_canvas.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstdint>
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+
+#include "chart_font.h"
+
+namespace kondiciogram {
+
+namespace {
+
+constexpr std::array<int, 8> RedGreenLevels{0, 32, 64, 96, 128, 160, 192, 255};
+constexpr std::array<int, 4> BlueLevels{0, 64, 128, 255};
+
+template <std::size_t N>
+int NearestLevel(const std::array<int, N>& levels, int value)
+{
+    int best = 0;
+    for (int i = 1; i < static_cast<int>(N); ++i) {
+        if (std::abs(levels[i] - value) < std::abs(levels[best] - value))
+            best = i;
+    }
+    return best;
+}
+
+// Per-channel contributions to the palette index, so that a pixel maps with three lookups.
+struct TIndexTables {
+    std::array<std::uint8_t, 256> red{}, green{}, blue{};
+    TIndexTables()
+    {
+        for (int v = 0; v < 256; ++v) {
+            red[v] = static_cast<std::uint8_t>(NearestLevel(RedGreenLevels, v) * 32);
+            green[v] = static_cast<std::uint8_t>(NearestLevel(RedGreenLevels, v) * 4);
+            blue[v] = static_cast<std::uint8_t>(NearestLevel(BlueLevels, v));
+        }
+    }
+};
+
+const TIndexTables& IndexTables()
+{
+    static const TIndexTables tables;
+    return tables;
+}
+
+inline std::uint8_t IndexOf(QRgb rgb)
+{
+    const TIndexTables& t = IndexTables();
+    return static_cast<std::uint8_t>(t.red[qRed(rgb)] | t.green[qGreen(rgb)] | t.blue[qBlue(rgb)]);
+}
+
+QRgb Snap(QRgb rgb)
+{
+    return ChartPalette()[IndexOf(rgb)];
+}
+
+} // namespace
+
+const QList<QRgb>& ChartPalette()
+{
+    static const QList<QRgb> palette = [] {
+        QList<QRgb> colors;
+        colors.reserve(256);
+        for (int r : RedGreenLevels)
+            for (int g : RedGreenLevels)
+                for (int b : BlueLevels)
+                    colors.append(qRgb(r, g, b));
+        return colors;
+    }();
+    return palette;
+}
+
+int ChartPaletteIndex(QRgb rgb)
+{
+    return IndexOf(rgb);
+}
+
+TChartCanvas::TChartCanvas()
+    : surface_(Width, Height, QImage::Format_RGB32),
+      font_(ChartFont()),
+      fontColor_(Snap(QGuiApplication::palette().color(QPalette::WindowText).rgb())),
+      penColor_(qRgb(0, 0, 0))
+{
+    surface_.fill(qRgb(255, 255, 255));
+}
+
+void TChartCanvas::Assign(const QImage& background)
+{
+    if (background.size() == surface_.size()) {
+        surface_ = background.convertToFormat(QImage::Format_RGB32);
+    } else {
+        // A picture of another size still leaves a chart of the fixed size.
+        surface_.fill(qRgb(255, 255, 255));
+        QPainter painter(&surface_);
+        painter.drawImage(0, 0, background);
+    }
+    // Keeps the surface exact even for a background with a colour table of its own.
+    for (int y = 0; y < Height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(surface_.scanLine(y));
+        for (int x = 0; x < Width; ++x)
+            line[x] = Snap(line[x]);
+    }
+}
+
+void TChartCanvas::SetFont(const QFont& font)
+{
+    font_ = font;
+    font_.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
+}
+
+void TChartCanvas::SetFontColor(const QColor& color)
+{
+    fontColor_ = Snap(color.rgb());
+}
+
+void TChartCanvas::TextOut(int x, int y, const QString& text)
+{
+    const QFontMetrics metrics(font_, &surface_);
+    QPainter painter(&surface_);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), QColor(255, 255, 255));
+    painter.setFont(font_);
+    painter.setPen(QColor(fontColor_));
+    painter.drawText(QPoint(x, y + metrics.ascent()), text);
+}
+
+int TChartCanvas::TextWidth(const QString& text) const
+{
+    return QFontMetrics(font_, &surface_).horizontalAdvance(text);
+}
+
+int TChartCanvas::TextHeight() const
+{
+    return QFontMetrics(font_, &surface_).height();
+}
+
+void TChartCanvas::SetPenColor(const QColor& color)
+{
+    penColor_ = Snap(color.rgb());
+}
+
+void TChartCanvas::MoveTo(int x, int y)
+{
+    penPosition_ = QPoint(x, y);
+}
+
+void TChartCanvas::Plot(int x, int y)
+{
+    if (x >= 0 && x < Width && y >= 0 && y < Height)
+        reinterpret_cast<QRgb*>(surface_.scanLine(y))[x] = penColor_;
+}
+
+void TChartCanvas::LineTo(int x, int y)
+{
+    // Integer line from the pen to (x, y), one pixel per step along the major axis; the end point
+    // is left for the next line so that a polyline paints each vertex once.
+    const int x0 = penPosition_.x();
+    const int y0 = penPosition_.y();
+    const std::int64_t dx = std::abs(x - x0);
+    const std::int64_t dy = std::abs(y - y0);
+    const int sx = x >= x0 ? 1 : -1;
+    const int sy = y >= y0 ? 1 : -1;
+    if (dx >= dy) {
+        for (std::int64_t i = 0; i < dx; ++i)
+            Plot(x0 + static_cast<int>(i) * sx, y0 + static_cast<int>((2 * i * dy + dx) / (2 * dx)) * sy);
+    } else {
+        for (std::int64_t i = 0; i < dy; ++i)
+            Plot(x0 + static_cast<int>((2 * i * dx + dy) / (2 * dy)) * sx, y0 + static_cast<int>(i) * sy);
+    }
+    penPosition_ = QPoint(x, y);
+}
+
+QImage TChartCanvas::Image() const
+{
+    QImage image(Width, Height, QImage::Format_Indexed8);
+    image.setColorTable(ChartPalette());
+    for (int y = 0; y < Height; ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(surface_.constScanLine(y));
+        uchar* target = image.scanLine(y);
+        for (int x = 0; x < Width; ++x)
+            target[x] = IndexOf(source[x]);
+    }
+    return image;
+}
+
+} // namespace kondiciogram

@@ -1,0 +1,59 @@
+// ChartImage's picture and the few drawing operations the chart needs, kept to exact palette colours.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRgb>
+#include <QString>
+
+namespace kondiciogram {
+
+// The background's 3-3-2 colour cube: red and green levels 0, 32, 64, 96, 128, 160, 192, 255,
+// blue levels 0, 64, 128, 255; index = red level * 32 + green level * 4 + blue level.
+const QList<QRgb>& ChartPalette();
+// The palette index whose colour is nearest to rgb, channel by channel (exact for palette colours).
+int ChartPaletteIndex(QRgb rgb);
+
+class TChartCanvas {
+public:
+    static constexpr int Width = 640;
+    static constexpr int Height = 480;
+
+    // A white picture; font ChartFont(), font colour the window-text colour, pen black at (0, 0).
+    TChartCanvas();
+
+    // Replaces the whole picture with a copy of the 640 x 480 indexed background.
+    void Assign(const QImage& background);
+
+    // The font is always used without antialiasing, whatever the given font asks for.
+    void SetFont(const QFont& font);
+    const QFont& Font() const { return font_; }
+    void SetFontColor(const QColor& color);
+    // Text on an opaque white cell as high as the font's line, top-left at (x, y), clipped at
+    // the picture's edges.
+    void TextOut(int x, int y, const QString& text);
+    int TextWidth(const QString& text) const;
+    // The height of a text cell: the font's line height.
+    int TextHeight() const;
+
+    void SetPenColor(const QColor& color);
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y); // 1 px wide, end point excluded; moves the pen there
+
+    // 640 x 480, Format_Indexed8, the background's palette.
+    QImage Image() const;
+
+private:
+    void Plot(int x, int y);
+
+    QImage surface_; // Format_RGB32 holding only palette colours
+    QFont font_;
+    QRgb fontColor_;
+    QRgb penColor_;
+    QPoint penPosition_;
+};
+
+} // namespace kondiciogram

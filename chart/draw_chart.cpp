@@ -1,0 +1,152 @@
+// The result chart: header texts, overall percent and the three panels with their curves and rating lines.
+#include "draw_chart.h"
+
+#include <cmath>
+#include <numbers>
+
+#include <QGuiApplication>
+#include <QPalette>
+
+#include "chart_font.h"
+#include "day_count.h"
+
+namespace kondiciogram {
+
+namespace {
+
+// Independent of the floating-point rounding mode in force.
+double RoundHalfToEven(double value)
+{
+    const double lower = std::floor(value);
+    const double fraction = value - lower;
+    if (fraction > 0.5)
+        return lower + 1.0;
+    if (fraction < 0.5)
+        return lower;
+    return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
+}
+
+bool HasField(const QString& format, QStringView letters)
+{
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && letters.contains(c))
+            return true;
+    }
+    return false;
+}
+
+struct TPanel {
+    int period;
+    QRgb bright;
+    QRgb dark;
+    QPoint ratingAt;
+};
+
+constexpr std::array<TPanel, 3> Panels{{
+    {23, clBlue, clNavy, {160, 174}},
+    {28, clLime, clGreen, {192, 304}},
+    {33, clRed, clMaroon, {208, 432}},
+}};
+
+} // namespace
+
+QTime SystemClock()
+{
+    return QTime::currentTime();
+}
+
+QString TimeFormatWithoutZone(const QString& format)
+{
+    QString result;
+    result.reserve(format.size());
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted; // a doubled quote toggles twice and stays literal
+        else if (!quoted && c == u't')
+            continue;
+        result.append(c);
+    }
+    // Some locales put the zone in parentheses.
+    result.remove(QStringLiteral("()"));
+    return result.simplified();
+}
+
+QString FormatProcessingTime(const QTime& time, const QLocale& locale)
+{
+    QString format = TimeFormatWithoutZone(locale.timeFormat(QLocale::LongFormat));
+    if (!HasField(format, u"hH") || !HasField(format, u"m") || !HasField(format, u"s"))
+        format = QStringLiteral("HH:mm:ss");
+    return locale.toString(time, format);
+}
+
+QString NameLine(const QString& name, const QString& maiden)
+{
+    if (maiden.isEmpty())
+        return name;
+    return name + QStringLiteral(" (") + maiden + QLatin1Char(')');
+}
+
+QString BirthLine(const TBirthDate& date)
+{
+    return QStringLiteral("nar. %1.%2.%3").arg(date.day).arg(date.month).arg(date.year);
+}
+
+int CurveRow(int baseRow, int t, int period)
+{
+    const double phase = static_cast<double>(t) * 2.0 * std::numbers::pi / period;
+    return static_cast<int>(RoundHalfToEven(baseRow - std::sin(phase) * 9 * CurveAmplitude));
+}
+
+void DrawCurve(TChartCanvas& chartImage, int baseRow, int start, int period, const QColor& color)
+{
+    if (period <= 0)
+        return;
+    chartImage.SetPenColor(color);
+    chartImage.MoveTo(CurveOriginX, CurveRow(baseRow, start - 1, period));
+    for (int i = 0; i <= 34; ++i)
+        chartImage.LineTo(CurveOriginX + (i + 1) * CurveStep, CurveRow(baseRow, start + i, period));
+}
+
+TAgreementResult DrawResultChart(TChartCanvas& chartImage, const TChartPersons& persons, const TClock& clock)
+{
+    chartImage.SetFont(ChartFont());
+    chartImage.SetFontColor(QGuiApplication::palette().color(QPalette::WindowText));
+
+    chartImage.TextOut(32, 0, NameLine(persons.firstName, persons.firstMaiden));
+    chartImage.TextOut(32, 16, BirthLine(persons.first));
+
+    // The second person's lines end at column 530, each measured on its own.
+    const QString secondName = NameLine(persons.secondName, persons.secondMaiden);
+    chartImage.TextOut(530 - chartImage.TextWidth(secondName), 0, secondName);
+    const QString secondBirth = BirthLine(persons.second);
+    chartImage.TextOut(530 - chartImage.TextWidth(secondBirth), 16, secondBirth);
+
+    chartImage.SetFontColor(QColor(clMaroon));
+    chartImage.TextOut(128, 38, FormatProcessingTime(clock ? clock() : SystemClock()));
+
+    const TAgreementResult result = ComputeAgreement(DayDifference(persons.first, persons.second));
+
+    chartImage.SetFontColor(QColor(clPurple));
+    chartImage.TextOut(534, 38, QString::number(result.overallPercent) + QLatin1Char('%'));
+
+    for (std::size_t p = 0; p < Panels.size(); ++p) {
+        const TPanel& panel = Panels[p];
+        const TCycleAgreement& cycle = result.cycles[p];
+        const int baseRow = CurveBaseRows[p];
+        // The second person's curve first, so that the first person's lies over it where they meet.
+        DrawCurve(chartImage, baseRow, cycle.remainder + 1, panel.period, QColor(panel.bright));
+        DrawCurve(chartImage, baseRow, 1, panel.period, QColor(panel.dark));
+        chartImage.SetFontColor(QColor(panel.dark));
+        const QString rating = QString::fromUtf8(cycle.rating.data(), static_cast<qsizetype>(cycle.rating.size()))
+                               + QStringLiteral(" -   ") + QString::number(cycle.percent) + QLatin1Char('%');
+        chartImage.TextOut(panel.ratingAt.x(), panel.ratingAt.y(), rating);
+    }
+    return result;
+}
+
+} // namespace kondiciogram
+

@@ -1,0 +1,63 @@
+// Drawing one calculation's result onto ChartImage.
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include <QColor>
+#include <QLocale>
+#include <QRgb>
+#include <QString>
+#include <QTime>
+
+#include "agreement.h"
+#include "chart_canvas.h"
+#include "input_record.h"
+
+namespace kondiciogram {
+
+inline constexpr QRgb clBlue = qRgb(0, 0, 255);
+inline constexpr QRgb clNavy = qRgb(0, 0, 128);
+inline constexpr QRgb clLime = qRgb(0, 255, 0);
+inline constexpr QRgb clGreen = qRgb(0, 128, 0);
+inline constexpr QRgb clRed = qRgb(255, 0, 0);
+inline constexpr QRgb clMaroon = qRgb(128, 0, 0);
+inline constexpr QRgb clPurple = qRgb(128, 0, 128);
+
+// Curve geometry: day 0 on the vertical axis, 15 px per day, 5 px per scale unit of 9.
+inline constexpr int CurveOriginX = 31;
+inline constexpr int CurveStep = 15;
+inline constexpr int CurveAmplitude = 5;
+// The zero rows of the three panels; the third lies one row below the background's axis at 383.
+inline constexpr std::array<int, 3> CurveBaseRows{125, 254, 384};
+
+using TClock = std::function<QTime()>;
+QTime SystemClock();
+
+// The format without its time-zone fields ('t' outside quotes), spaces tidied.
+QString TimeFormatWithoutZone(const QString& format);
+// Hours, minutes and seconds in the locale's long time format, without a time-zone name.
+QString FormatProcessingTime(const QTime& time, const QLocale& locale = QLocale::system());
+
+struct TChartPersons {
+    QString firstName, firstMaiden, secondName, secondMaiden;
+    TBirthDate first, second;
+};
+
+// "name" or "name (maiden)".
+QString NameLine(const QString& name, const QString& maiden);
+// "nar. d.m.y" from the values read back from the record.
+QString BirthLine(const TBirthDate& date);
+
+// The canvas must hold a fresh copy of the background. The dates must exist (they are those the
+// input record accepted). Returns the computed agreement.
+TAgreementResult DrawResultChart(TChartCanvas& chartImage, const TChartPersons& persons,
+                                 const TClock& clock = SystemClock);
+
+// The row of phase t: round-half-to-even(baseRow - sin(t * 2 pi / period) * 9 * 5).
+int CurveRow(int baseRow, int t, int period);
+
+// One polyline of 36 points around baseRow, origin x 31, 15 px per day, 5 px per unit.
+void DrawCurve(TChartCanvas& chartImage, int baseRow, int start, int period, const QColor& color);
+
+} // namespace kondiciogram
