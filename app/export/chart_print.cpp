@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
+
 namespace kondiciogram {
 
 namespace {
@@ -60,6 +62,13 @@ TPrintResult PrintChart(const QImage& chart, QPrinter& printer) {
   painter.drawImage(QRectF(target), chart);
   if (!painter.end() || printer.printerState() == QPrinter::Error) {
     return Failure(name, QStringLiteral("the print job could not be finished."));
+  }
+  // Qt hands the job to CUPS at the end of the page and drops CUPS's answer, so a queue that refuses jobs
+  // would look like success. The answer to that last request is still CUPS's last status on this thread.
+  if (printer.outputFormat() == QPrinter::NativeFormat && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    QString reason = QString::fromUtf8(cupsLastErrorString());
+    if (reason.endsWith(u'.')) reason.chop(1);
+    return Failure(name, QStringLiteral("the printing system refused the job: %1. Nothing was printed.").arg(reason));
   }
   return {true, {}};
 }

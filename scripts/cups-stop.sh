@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Stops the private CUPS scheduler of cups-start.sh by the process id in its pid file and removes its folder.
+# Usage: cups-stop.sh DIR
+set -uo pipefail
+
+dir=${1:?usage: cups-stop.sh DIR}
+pidfile=$dir/cupsd.pid
+if [ -f "$pidfile" ]; then
+  pid=$(cat "$pidfile")
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -TERM "$pid"
+    for _ in $(seq 1 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+      echo "cups-stop: scheduler $pid ignored SIGTERM for 10 s, killing it" >&2
+      kill -KILL "$pid" 2>/dev/null
+    fi
+  fi
+fi
+rm -rf "$dir"
