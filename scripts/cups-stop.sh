@@ -7,7 +7,8 @@ dir=${1:?usage: cups-stop.sh DIR}
 pidfile=$dir/cupsd.pid
 if [ -f "$pidfile" ]; then
   pid=$(cat "$pidfile")
-  if kill -0 "$pid" 2>/dev/null; then
+  # A stale pid file from an earlier boot may name some other process by now.
+  if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = cupsd ]; then
     kill -TERM "$pid"
     for _ in $(seq 1 100); do
       kill -0 "$pid" 2>/dev/null || break

@@ -22,7 +22,7 @@ namespace {
 constexpr int kFrame = 6;         // Black frame round the test chart, in chart pixels.
 constexpr int kRenderDpi = 150;   // Resolution at which the printed PDF is read back.
 
-// The chart with a black frame, so that the rendered page shows exactly where its edges went.
+// The chart with a black frame, 8 bits per pixel like the program's, so that the rendered page shows exactly where its edges went.
 QImage FramedChart() {
   QImage chart = test::ChartLikeImage().convertToFormat(QImage::Format_RGB32);
   QPainter painter(&chart);
@@ -31,7 +31,8 @@ QImage FramedChart() {
   painter.fillRect(QRect(0, all.height() - kFrame, all.width(), kFrame), Qt::black);
   painter.fillRect(QRect(0, 0, kFrame, all.height()), Qt::black);
   painter.fillRect(QRect(all.width() - kFrame, 0, kFrame, all.height()), Qt::black);
-  return chart;
+  painter.end();
+  return chart.convertToFormat(QImage::Format_Indexed8, test::Palette332(), Qt::ThresholdDither);
 }
 
 // Where the chart must be on the paper, in points, from the printer's own page in device pixels.
