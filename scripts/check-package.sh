@@ -1,0 +1,290 @@
+#!/usr/bin/env bash
+# Installs the kondiciogram .deb into a fresh Debian root and checks there that its window opens.
+#
+# Usage: scripts/check-package.sh BUILD_DIR [PACKAGE.deb]
+#        scripts/check-package.sh BUILD_DIR --prepare   (only build the cached base root)
+#
+# The base root (debootstrap --variant=minbase of this machine's release, from the mirror this
+# machine's apt uses) and the downloaded dependency packages are kept in BUILD_DIR/check-package,
+# so a rerun only copies the base and installs from the cache. Each run starts from a pristine
+# copy of the base, installs the package with apt without recommends (so only its declared
+# dependencies come in), and then:
+#   - every library of the binary resolves (ldd),
+#   - fontconfig finds a font for the texts that do not use the embedded chart font,
+#   - on an X server of the host (Xvfb, started here) the program maps its window with the
+#     50-character title, found by xdotool, and a grab of it is not blank,
+#   - on the offscreen platform the program is still running after a few seconds.
+# Needs root (debootstrap, chroot, mount). Every wait is bounded; mounts and processes started
+# here are cleaned up on any exit.
+set -euo pipefail
+
+die() { echo "check-package: $*" >&2; exit 1; }
+log() { echo "check-package: $*"; }
+
+[ $# -ge 1 ] || die "usage: $0 BUILD_DIR [PACKAGE.deb | --prepare]"
+[ "$(id -u)" -eq 0 ] || die "needs root (debootstrap, chroot and mount)"
+for tool in debootstrap chroot mount umount Xvfb xauth xdotool mcookie import identify; do
+  command -v "$tool" >/dev/null || die "missing tool: $tool (see scripts/debian-packages.txt)"
+done
+
+build=$(cd "$1" && pwd)
+cache=$build/check-package
+base=$cache/base
+root=$cache/root
+archives=$cache/archives
+mkdir -p "$cache" "$archives/partial"
+
+prepare_only=0
+deb=
+if [ "${2:-}" = --prepare ]; then
+  prepare_only=1
+elif [ -n "${2:-}" ]; then
+  deb=$(realpath "$2")
+else
+  deb=$(ls -t "$build"/kondiciogram_*.deb 2>/dev/null | head -n 1 || true)
+  [ -n "$deb" ] || die "no kondiciogram_*.deb in $build (run make package first)"
+fi
+[ $prepare_only -eq 1 ] || [ -f "$deb" ] || die "package not found: $deb"
+
+# shellcheck disable=SC1091
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+[ -n "$codename" ] || die "cannot tell this machine's Debian release from /etc/os-release"
+
+# The Debian entries of this machine's apt sources for its own release (CODENAME, -updates,
+# -security), as one-line "URI SUITE" pairs; read at run time so no mirror is baked in here.
+host_sources() {
+  local files=()
+  [ -f /etc/apt/sources.list ] && files+=(/etc/apt/sources.list)
+  for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && files+=("$f")
+  done
+  [ ${#files[@]} -gt 0 ] || return 0
+  awk -v rel="$codename" '
+    function emit(uris, suites, comps,   u, s, nu, ns, i, j) {
+      if (comps !~ /(^|[ \t])main([ \t]|$)/) return
+      nu = split(uris, u, /[ \t]+/); ns = split(suites, s, /[ \t]+/)
+      for (i = 1; i <= nu; i++) for (j = 1; j <= ns; j++)
+        if (u[i] != "" && (s[j] == rel || index(s[j], rel "-") == 1)) print u[i], s[j]
+    }
+    FNR == 1 { if (deb822) flush(); deb822 = (FILENAME ~ /\.sources$/); types = uris = suites = comps = "" }
+    function flush() { if (types ~ /(^|[ \t])deb([ \t]|$)/) emit(uris, suites, comps); types = uris = suites = comps = "" }
+    /^[ \t]*#/ { next }
+    deb822 && /^[ \t]*$/ { flush(); next }
+    deb822 && /^Types:/      { sub(/^Types:[ \t]*/, "");      types = $0;  next }
+    deb822 && /^URIs:/       { sub(/^URIs:[ \t]*/, "");       uris = $0;   next }
+    deb822 && /^Suites:/     { sub(/^Suites:[ \t]*/, "");     suites = $0; next }
+    deb822 && /^Components:/ { sub(/^Components:[ \t]*/, ""); comps = $0;  next }
+    !deb822 && $1 == "deb" {
+      i = 2
+      if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
+      c = ""; for (k = i + 2; k <= NF; k++) c = c " " $k
+      emit($i, $(i + 1), c)
+    }
+    END { if (deb822) flush() }
+  ' "${files[@]}" | awk '!seen[$0]++'
+}
+
+mounted_under() { awk -v p="$1/" '{ if (index($2 "/", p) == 1) print $2 }' /proc/mounts; }
+
+# Mounts made here, unmounted in reverse order by the trap.
+mounts=()
+chroot_dir=
+xvfb_pid=
+app_pid=
+
+# Ends the processes that run inside the chroot (all started by this script), by their ids.
+stop_chroot_processes() {
+  local dir=$1 pid link
+  [ -n "$dir" ] || return 0
+  for pass in TERM KILL; do
+    for link in /proc/[0-9]*/root; do
+      pid=${link#/proc/}; pid=${pid%/root}
+      [ "$(readlink "$link" 2>/dev/null)" = "$dir" ] && kill -s "$pass" "$pid" 2>/dev/null || true
+    done
+    sleep 1
+  done
+}
+
+cleanup() {
+  local status=$? i
+  set +e
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  stop_chroot_processes "$chroot_dir"
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+    umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" 2>/dev/null
+  done
+  mounts=()
+  if [ -n "$chroot_dir" ] && [ -n "$(mounted_under "$chroot_dir")" ]; then
+    echo "check-package: still mounted under $chroot_dir:" >&2
+    mounted_under "$chroot_dir" >&2
+  fi
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+bind() { mkdir -p "$2"; mount --bind "$1" "$2"; mounts+=("$2"); }
+
+enter() {
+  chroot_dir=$1
+  mount -t proc proc "$1/proc"; mounts+=("$1/proc")
+  bind /dev "$1/dev"
+  bind /dev/pts "$1/dev/pts"
+  bind "$archives" "$1/var/cache/apt/archives"
+}
+
+leave() {
+  local i
+  stop_chroot_processes "$chroot_dir"
+  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount "${mounts[i]}"; done
+  mounts=()
+  chroot_dir=
+}
+
+# Removes a root folder, never while anything is mounted below it.
+remove_root() {
+  [ -e "$1" ] || return 0
+  [ -z "$(mounted_under "$1")" ] || die "refusing to remove $1: something is still mounted below it"
+  rm -rf --one-file-system "$1"
+}
+
+# in_root SECONDS COMMAND...: runs COMMAND inside the entered root, for at most SECONDS.
+in_root() {
+  local limit=$1
+  shift
+  timeout "$limit" chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+    DEBIAN_FRONTEND=noninteractive "$@"
+}
+
+apt_opts=(-o Acquire::Retries=3 -o Acquire::http::Timeout=30 -o Acquire::https::Timeout=30 -o Dpkg::Use-Pty=0)
+
+prepare_base() {
+  local stamp="minbase $codename"
+  if [ -f "$base/.kondiciogram-base" ] && [ "$(cat "$base/.kondiciogram-base")" = "$stamp" ]; then
+    return 0
+  fi
+  local sources mirror started=$SECONDS
+  sources=$(host_sources)
+  [ -n "$sources" ] || die "no Debian '$codename' main entry in this machine's apt sources"
+  mirror=$(awk -v rel="$codename" '$2 == rel { print $1; exit }' <<<"$sources")
+  [ -n "$mirror" ] || die "no '$codename' suite in this machine's apt sources"
+
+  log "creating the base root ($codename, minbase); this takes a few minutes once"
+  remove_root "$base.tmp"
+  remove_root "$base"
+  timeout 1200 debootstrap --variant=minbase --cache-dir="$archives" "$codename" "$base.tmp" "$mirror" \
+    >"$cache/debootstrap.log" 2>&1 || { tail -n 30 "$cache/debootstrap.log" >&2; die "debootstrap failed"; }
+
+  awk '{ print "deb", $1, $2, "main" }' <<<"$sources" >"$base.tmp/etc/apt/sources.list"
+  # Nothing installed here may start a service.
+  printf '#!/bin/sh\nexit 101\n' >"$base.tmp/usr/sbin/policy-rc.d"
+  chmod 755 "$base.tmp/usr/sbin/policy-rc.d"
+  enter "$base.tmp"
+  in_root 600 apt-get "${apt_opts[@]}" -q update
+  leave
+  echo "$stamp" >"$base.tmp/.kondiciogram-base"
+  mv "$base.tmp" "$base"
+  log "base root ready in $((SECONDS - started)) s"
+}
+
+prepare_base
+[ $prepare_only -eq 0 ] || exit 0
+
+started=$SECONDS
+remove_root "$root"
+cp -a "$base" "$root"
+enter "$root"
+
+log "installing $(basename "$deb") and its dependencies"
+cp "$deb" "$root/tmp/"
+pkg=/tmp/$(basename "$deb")
+install_pkg() { in_root 900 apt-get "${apt_opts[@]}" -q -y --no-install-recommends install "$pkg"; }
+if ! install_pkg >"$cache/apt-install.log" 2>&1; then
+  # The cached package lists may be older than the mirror: refresh them once and retry.
+  log "install failed; refreshing the package lists and retrying"
+  in_root 600 apt-get "${apt_opts[@]}" -q update >>"$cache/apt-install.log" 2>&1 || true
+  install_pkg >>"$cache/apt-install.log" 2>&1 || { tail -n 30 "$cache/apt-install.log" >&2; die "apt-get install failed"; }
+fi
+log "installed in $((SECONDS - started)) s"
+
+binary=/usr/bin/kondiciogram
+[ -x "$root$binary" ] || die "$binary is not in the package"
+for f in /usr/share/applications/kondiciogram.desktop /usr/share/metainfo/org.example.kondiciogram.metainfo.xml \
+         /usr/share/icons/hicolor/scalable/apps/kondiciogram.svg; do
+  [ -f "$root$f" ] || die "$f is not in the package"
+done
+if in_root 60 ldd "$binary" | grep -q 'not found'; then
+  in_root 60 ldd "$binary" | grep 'not found' >&2
+  die "libraries of $binary are missing from the package's dependencies"
+fi
+font=$(in_root 60 fc-match -f '%{file}' sans 2>/dev/null || true)
+[ -n "$font" ] && [ -f "$root$font" ] || die "fontconfig finds no font in the fresh root"
+log "libraries resolve; system font: $font"
+
+# The host's Xvfb serves the chroot through its socket; the chroot itself gets nothing but the
+# package and its dependencies.
+mkdir -p "$root/tmp/.X11-unix" "$root/tmp/runtime"
+chmod 1777 "$root/tmp/.X11-unix"
+chmod 700 "$root/tmp/runtime"
+# A free display number, as xvfb-run -a picks one, so that the cookie exists before the server reads it.
+number=
+for n in $(seq 90 199); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then number=$n; break; fi
+done
+[ -n "$number" ] || die "no free X display number"
+display=:$number
+xauthority=$root/tmp/xauthority
+: >"$xauthority"
+xauth -q -f "$xauthority" add "$display" . "$(mcookie)"
+Xvfb "$display" -nolisten tcp -screen 0 1024x768x24 -auth "$xauthority" >"$cache/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -e "/tmp/.X11-unix/X$number" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -e "/tmp/.X11-unix/X$number" ] || { cat "$cache/xvfb.log" >&2; die "Xvfb did not start on $display"; }
+bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+
+log "starting $binary on X display $display"
+chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 \
+  DISPLAY="$display" XAUTHORITY=/tmp/xauthority XDG_RUNTIME_DIR=/tmp/runtime QT_QPA_PLATFORM=xcb \
+  "$binary" >"$cache/app-xcb.log" 2>&1 &
+app_pid=$!
+title=$(printf 'x%.0s' $(seq 50))
+window=$(DISPLAY=$display XAUTHORITY=$xauthority \
+  timeout 60 xdotool search --sync --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
+if [ -z "$window" ]; then
+  cat "$cache/app-xcb.log" >&2
+  die "no window titled with 50 x appeared within 60 s"
+fi
+kill -0 "$app_pid" 2>/dev/null || die "the program exited after showing its window"
+sleep 1
+DISPLAY=$display XAUTHORITY=$xauthority timeout 30 import -window "$window" "$cache/window.png"
+colours=$(identify -format '%k' "$cache/window.png")
+geometry=$(identify -format '%wx%h' "$cache/window.png")
+[ "$colours" -gt 8 ] || die "the window looks blank ($colours colours)"
+log "window $window ($geometry, $colours colours) shown; grab in $cache/window.png"
+kill "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+app_pid=
+
+log "starting $binary on the offscreen platform"
+set +e
+chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 \
+  XDG_RUNTIME_DIR=/tmp/runtime QT_QPA_PLATFORM=offscreen \
+  timeout 5 "$binary" >"$cache/app-offscreen.log" 2>&1
+status=$?
+set -e
+if [ $status -ne 124 ]; then
+  cat "$cache/app-offscreen.log" >&2
+  die "on the offscreen platform the program ended early (status $status)"
+fi
+if grep -Eiq 'could not|cannot|failed|error' "$cache/app-offscreen.log"; then
+  cat "$cache/app-offscreen.log" >&2
+  die "on the offscreen platform the program reported errors"
+fi
+
+leave
+log "passed in $((SECONDS - started)) s"
