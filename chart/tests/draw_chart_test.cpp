@@ -1,6 +1,7 @@
 // One result drawn onto the chart: texts and their cells, the six curves, palette exactness and repeated charts.
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <set>
 
 #include <QtTest>
@@ -24,7 +25,7 @@ constexpr std::array<QRgb, 3> Dark{qRgb(0, 0, 128), qRgb(0, 128, 0), qRgb(128, 0
 
 int ExpectedRow(int base, int t, int period)
 {
-    return int(std::nearbyint(base - std::sin(t * 2 * M_PI / period) * 45));
+    return int(std::nearbyint(base - std::sin(t * 2 * std::numbers::pi / period) * 45));
 }
 
 // Row of vertex k (0..35) of a curve starting at phase start.
