@@ -159,8 +159,8 @@ void TChartCanvas::Plot(int x, int y)
 
 void TChartCanvas::LineTo(int x, int y)
 {
-    // Integer line from the pen to (x, y), one pixel per step along the major axis; the end point
-    // is left for the next line so that a polyline paints each vertex once.
+    // Integer line from the pen to (x, y), one pixel per step along the major axis, end point
+    // included, so that a polyline of 36 points shows all 36.
     const int x0 = penPosition_.x();
     const int y0 = penPosition_.y();
     const std::int64_t dx = std::abs(x - x0);
@@ -174,6 +174,7 @@ void TChartCanvas::LineTo(int x, int y)
         for (std::int64_t i = 0; i < dy; ++i)
             Plot(x0 + static_cast<int>((2 * i * dx + dy) / (2 * dy)) * sx, y0 + static_cast<int>(i) * sy);
     }
+    Plot(x, y);
     penPosition_ = QPoint(x, y);
 }
 

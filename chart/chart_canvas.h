@@ -41,7 +41,7 @@ public:
 
     void SetPenColor(const QColor& color);
     void MoveTo(int x, int y);
-    void LineTo(int x, int y); // 1 px wide, end point excluded; moves the pen there
+    void LineTo(int x, int y); // 1 px wide, end point included; moves the pen there
 
     // 640 x 480, Format_Indexed8, the background's palette.
     QImage Image() const;

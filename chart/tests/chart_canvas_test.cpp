@@ -110,14 +110,14 @@ private slots:
                 // On the ideal line within half a pixel across the major axis.
                 const bool xMajor = std::abs(dx) >= std::abs(dy);
                 const double along = xMajor ? double(x - from.x()) / dx : double(y - from.y()) / dy;
-                QVERIFY(along >= 0.0 && along < 1.0);
+                QVERIFY(along >= 0.0 && along <= 1.0);
                 const double across = xMajor ? from.y() + along * dy - y : from.x() + along * dx - x;
                 QVERIFY2(std::abs(across) <= 0.5, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
             }
         }
         const QRect inside = image.rect();
         int expected = 0;
-        for (int i = 0; i < steps; ++i) {
+        for (int i = 0; i <= steps; ++i) {
             const QPoint p(from.x() + int(std::lround(double(i) * dx / steps)),
                            from.y() + int(std::lround(double(i) * dy / steps)));
             expected += inside.contains(p) ? 1 : 0;
@@ -125,10 +125,10 @@ private slots:
         QCOMPARE(drawn, expected);
         QCOMPARE(image.pixel(from), qRgb(0, 0, 255));
         if (inside.contains(to))
-            QCOMPARE(image.pixel(to), qRgb(255, 255, 255)); // the end point is left undrawn
+            QCOMPARE(image.pixel(to), qRgb(0, 0, 255));
     }
 
-    void polylinePaintsInnerVerticesOnce()
+    void polylinePaintsEveryVertex()
     {
         TChartCanvas canvas;
         canvas.SetPenColor(QColor(128, 0, 0));
@@ -138,8 +138,8 @@ private slots:
         const QImage image = canvas.Image();
         QCOMPARE(image.pixel(31, 100), qRgb(128, 0, 0));
         QCOMPARE(image.pixel(46, 90), qRgb(128, 0, 0));
-        QCOMPARE(image.pixel(61, 100), qRgb(255, 255, 255));
-        QCOMPARE(CountColour(image, qRgb(128, 0, 0), image.rect()), 30);
+        QCOMPARE(image.pixel(61, 100), qRgb(128, 0, 0));
+        QCOMPARE(CountColour(image, qRgb(128, 0, 0), image.rect()), 31);
     }
 
     void penAndFontColoursAreSnappedToThePalette()

@@ -88,8 +88,7 @@ private slots:
         QCOMPARE(CurveRow(base, t, period), row);
     }
 
-    // Dark curves start at phase 0 and lie over the bright ones, which are shifted by the remainder;
-    // the last vertex is the end of a line and stays undrawn.
+    // Dark curves start at phase 0 and lie over the bright ones, which are shifted by the remainder.
     void curveVertices_data()
     {
         QTest::addColumn<TChartPersons>("persons");
@@ -117,7 +116,7 @@ private slots:
         const QImage image = canvas.Image();
 
         int brightSeen = 0;
-        for (int k = 0; k < 35; ++k) {
+        for (int k = 0; k < 36; ++k) {
             const int darkRow = VertexRow(panel, 1, k);
             const int brightRow = VertexRow(panel, remainder + 1, k);
             QCOMPARE(image.pixel(VertexColumn(k), darkRow), Dark[panel]);
@@ -126,10 +125,6 @@ private slots:
                 QCOMPARE(image.pixel(VertexColumn(k), brightRow), Bright[panel]);
                 ++brightSeen;
             }
-        }
-        for (int start : {1, remainder + 1}) {
-            const QPoint end(VertexColumn(35), VertexRow(panel, start, 35));
-            QCOMPARE(image.pixel(end), Background().pixel(end));
         }
 
         const QRect curveRows(31, BaseRows[panel] - 45, 526, 91);
