@@ -20,13 +20,26 @@ work=$(mktemp -d)
 chmod 700 "$work"
 xvfb_pid=
 app_pid=
+# Stops one process of ours: TERM, a bounded wait, then KILL.
+stop() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  set +e
+  stop "$app_pid"
+  stop "$xvfb_pid"
   rm -rf "$work"
-  return 0
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 
 # Xvfb picks a free display and writes its number to the descriptor given to -displayfd.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
