@@ -69,7 +69,11 @@ for _ in $(seq 100); do
 done
 [ -n "$wid" ] || { cat "$work/program.log"; echo "no window titled with 50 x appeared"; exit 1; }
 timeout 10 xdotool windowfocus --sync "$wid"
-xdotool getwindowgeometry "$wid"
+# With no window manager there is no frame: the client area itself sits at 235,99.
+geometry=$(xdotool getwindowgeometry "$wid")
+echo "$geometry"
+grep -q 'Position: 235,99' <<<"$geometry" && grep -q 'Geometry: 667x540' <<<"$geometry" \
+  || { echo "the window is not 667x540 at 235,99"; exit 1; }
 
 type_field() {
   [ -n "$1" ] && timeout 20 xdotool type --delay 30 -- "$1"
@@ -80,7 +84,7 @@ fields=("12" "5" "1970" "Jan Novak" "" "3" "11" "1972" "Eva Novakova" "Kovacova"
 for field in "${fields[@]}"; do
   type_field "$field"
 done
-sleep 0.5
+sleep 1
 import -window "$wid" "$out/window-input.png"
 
 # The focus is on Prepocitaj now: Enter calculates.
