@@ -32,7 +32,7 @@ cache=$build/check-package
 base=$cache/base
 root=$cache/root
 archives=$cache/archives
-mkdir -p "$cache" "$archives/partial"
+mkdir -p "$cache"
 
 prepare_only=0
 deb=
@@ -111,10 +111,14 @@ cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
   stop_chroot_processes "$chroot_dir"
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && rm -f "$cache/xvfb.pid"
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
     umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" 2>/dev/null
   done
   mounts=()
+  if [ -n "$chroot_dir" ] && [ -d "$chroot_dir/var/cache/apt/archives" ] && [ ! -e "$archives" ]; then
+    mv "$chroot_dir/var/cache/apt/archives" "$archives"
+  fi
   if [ -n "$chroot_dir" ] && [ -n "$(mounted_under "$chroot_dir")" ]; then
     echo "check-package: still mounted under $chroot_dir:" >&2
     mounted_under "$chroot_dir" >&2
@@ -124,14 +128,16 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-bind() { mkdir -p "$2"; mount --bind "$1" "$2"; mounts+=("$2"); }
-
+# Only /proc is mounted into a root: debootstrap made its device nodes, apt runs without a pty, and
+# the X server is reached through its abstract socket. So a root left behind by a killed run holds
+# no bind mount of a host folder that a plain rm -rf of the build folder could reach through.
+# The package cache is moved in and out by rename instead of being bound.
 enter() {
   chroot_dir=$1
-  mount -t proc proc "$1/proc"; mounts+=("$1/proc")
-  bind /dev "$1/dev"
-  bind /dev/pts "$1/dev/pts"
-  bind "$archives" "$1/var/cache/apt/archives"
+  mount -t proc proc "$1/proc"
+  mounts+=("$1/proc")
+  rm -rf "$1/var/cache/apt/archives"
+  mv "$archives" "$1/var/cache/apt/archives"
 }
 
 leave() {
@@ -139,6 +145,8 @@ leave() {
   stop_chroot_processes "$chroot_dir"
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount "${mounts[i]}"; done
   mounts=()
+  mv "$chroot_dir/var/cache/apt/archives" "$archives"
+  mkdir -p "$chroot_dir/var/cache/apt/archives/partial"
   chroot_dir=
 }
 
@@ -188,6 +196,20 @@ prepare_base() {
   log "base root ready in $((SECONDS - started)) s"
 }
 
+# A run that was killed outright (no trap) may have left processes, its X server and /proc mounted
+# in a root behind.
+for dir in "$root" "$base.tmp"; do
+  [ -d "$dir" ] && stop_chroot_processes "$dir"
+done
+if [ -f "$cache/xvfb.pid" ]; then
+  stale=$(cat "$cache/xvfb.pid")
+  if grep -qa "$root/tmp/xauthority" "/proc/$stale/cmdline" 2>/dev/null; then kill "$stale" || true; fi
+  rm -f "$cache/xvfb.pid"
+fi
+for stale in $(mounted_under "$cache" | sort -r); do umount "$stale" || umount -l "$stale"; done
+[ -d "$archives" ] || { [ -d "$root/var/cache/apt/archives" ] && mv "$root/var/cache/apt/archives" "$archives"; } || true
+mkdir -p "$archives/partial"
+
 prepare_base
 [ $prepare_only -eq 0 ] || exit 0
 
@@ -222,10 +244,9 @@ font=$(in_root 60 fc-match -f '%{file}' sans 2>/dev/null || true)
 [ -n "$font" ] && [ -f "$root$font" ] || die "fontconfig finds no font in the fresh root"
 log "libraries resolve; system font: $font"
 
-# The host's Xvfb serves the chroot through its socket; the chroot itself gets nothing but the
-# package and its dependencies.
-mkdir -p "$root/tmp/.X11-unix" "$root/tmp/runtime"
-chmod 1777 "$root/tmp/.X11-unix"
+# The host's Xvfb serves the chroot through its abstract socket (shared, as chroot keeps the
+# network namespace); the chroot itself gets nothing but the package and its dependencies.
+mkdir -p "$root/tmp/runtime"
 chmod 700 "$root/tmp/runtime"
 # A free display number, as xvfb-run -a picks one, so that the cookie exists before the server reads it.
 number=
@@ -239,13 +260,13 @@ xauthority=$root/tmp/xauthority
 xauth -q -f "$xauthority" add "$display" . "$(mcookie)"
 Xvfb "$display" -nolisten tcp -screen 0 1024x768x24 -auth "$xauthority" >"$cache/xvfb.log" 2>&1 &
 xvfb_pid=$!
+echo "$xvfb_pid" >"$cache/xvfb.pid"
 for _ in $(seq 100); do
   [ -e "/tmp/.X11-unix/X$number" ] && break
   kill -0 "$xvfb_pid" 2>/dev/null || break
   sleep 0.1
 done
 [ -e "/tmp/.X11-unix/X$number" ] || { cat "$cache/xvfb.log" >&2; die "Xvfb did not start on $display"; }
-bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 
 log "starting $binary on X display $display"
 chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 \
