@@ -14,6 +14,9 @@ struct PercentTable {
     std::vector<int> percentByDistance;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const PercentTable& c, std::ostream* os) { *os << "P" << c.period; }
+
 class PercentTableTest : public testing::TestWithParam<PercentTable> {};
 
 TEST_P(PercentTableTest, EveryDistanceOfThePeriod)
@@ -46,6 +49,8 @@ struct RatingCase {
     int percent;
     const char* rating;
 };
+
+void PrintTo(const RatingCase& c, std::ostream* os) { *os << c.percent; }
 
 class RateAgreementTest : public testing::TestWithParam<RatingCase> {};
 

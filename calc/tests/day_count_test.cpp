@@ -14,6 +14,9 @@ struct CountCase {
     std::int64_t days;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
 class CountDaysTest : public testing::TestWithParam<CountCase> {};
 
 TEST_P(CountDaysTest, DaysToReferenceDate)
@@ -38,6 +41,8 @@ struct DifferenceCase {
     TBirthDate second;
     std::int64_t difference;
 };
+
+void PrintTo(const DifferenceCase& c, std::ostream* os) { *os << c.name; }
 
 class DayDifferenceTest : public testing::TestWithParam<DifferenceCase> {};
 

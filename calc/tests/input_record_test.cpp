@@ -116,6 +116,9 @@ struct NumberCase {
     std::optional<std::int32_t> value;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+
 class ReadNumberTest : public testing::TestWithParam<NumberCase> {};
 
 TEST_P(ReadNumberTest, FitsOrIsRejected)
@@ -139,6 +142,8 @@ struct RejectCase {
     const char* name;
     TFieldTexts fields;
 };
+
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 
 class RejectTest : public testing::TestWithParam<RejectCase> {};
 
@@ -174,6 +179,8 @@ struct AcceptCase {
     TBirthDate date;
 };
 
+void PrintTo(const AcceptCase& c, std::ostream* os) { *os << c.name; }
+
 class AcceptTest : public testing::TestWithParam<AcceptCase> {};
 
 TEST_P(AcceptTest, ParsesInEitherPlace)
@@ -202,6 +209,8 @@ struct BarCase {
     std::string firstName;
     std::string firstMaiden;
 };
+
+void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
 
 class BarInFirstNamesTest : public testing::TestWithParam<BarCase> {};
 
