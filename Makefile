@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 
-.PHONY: deps configure build run check check-sanitize fuzz fuzz-smoke clean
+.PHONY: deps configure build run check check-sanitize fuzz fuzz-smoke package check-package bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -21,6 +21,17 @@ run: build
 check: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz-smoke
+
+# Every benchmark against its floor, one table (Markdown, for the README's Performance section).
+bench: build
+	@scripts/bench.sh $(BUILD)
+
+# The Debian package (CPack), then installed into a fresh Debian root where its window must open (root only).
+package: build
+	@cmake --build $(BUILD) --target package
+
+check-package: package
+	@scripts/check-package.sh $(BUILD)
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 check-sanitize: deps
