@@ -7,7 +7,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#ifdef KONDICIOGRAM_WITH_CUPS
 #include <cups/cups.h>
+#endif
 
 namespace kondiciogram {
 
@@ -65,11 +67,13 @@ TPrintResult PrintChart(const QImage& chart, QPrinter& printer) {
   }
   // Qt hands the job to CUPS at the end of the page and drops CUPS's answer, so a queue that refuses jobs
   // would look like success. The answer to that last request is still CUPS's last status on this thread.
+#ifdef KONDICIOGRAM_WITH_CUPS
   if (printer.outputFormat() == QPrinter::NativeFormat && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
     QString reason = QString::fromUtf8(cupsLastErrorString());
     if (reason.endsWith(u'.')) reason.chop(1);
     return Failure(name, QStringLiteral("the printing system refused the job: %1. Nothing was printed.").arg(reason));
   }
+#endif
   return {true, {}};
 }
 

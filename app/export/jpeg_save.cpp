@@ -5,13 +5,18 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 #include <jpeglib.h>
 
@@ -38,15 +43,40 @@ struct TErrorManager {
 // Warnings would go to stderr; this program writes nothing there.
 void DropJpegMessage(j_common_ptr) {}
 
+using TRgbxTable = std::array<std::array<unsigned char, 4>, 256>;
+
 // Lives outside the frame that calls setjmp, so nothing in it is lost or stale after the jump.
 struct TCompressJob {
   jpeg_compress_struct cinfo;
   TErrorManager error;
   unsigned char* output = nullptr;  // malloc'd by jpeg_mem_dest, ours to free on every path.
   unsigned long outputSize = 0;
+  // Set for an opaque 8-bit picture: its colours as R, G, B, pad, and the one row handed to libjpeg.
+  const TRgbxTable* colors = nullptr;
+  std::vector<unsigned char> row;
 };
 
-// Holds no object with a destructor: libjpeg may leave this function by longjmp.
+// The chart is 8-bit: converting the whole picture to 24 bits first costs about a quarter of the encode,
+// while expanding one row at a time through the colour table, into 4-byte pixels that libjpeg-turbo takes
+// as they are, costs a few percent. Only opaque tables: what a colour's alpha means is left to Qt.
+bool IsOpaqueIndexed(const QImage& image) {
+  if (image.format() != QImage::Format_Indexed8) return false;
+  const QList<QRgb> table = image.colorTable();
+  return std::all_of(table.begin(), table.end(), [](QRgb color) { return qAlpha(color) == 255; });
+}
+
+// Indexes past the end of the table are black, as in Qt's own conversion.
+TRgbxTable RgbxTable(const QList<QRgb>& table) {
+  TRgbxTable colors{};
+  for (qsizetype i = 0; i < table.size() && i < qsizetype(colors.size()); ++i) {
+    colors[i] = {static_cast<unsigned char>(qRed(table[i])), static_cast<unsigned char>(qGreen(table[i])),
+                 static_cast<unsigned char>(qBlue(table[i])), 255};
+  }
+  return colors;
+}
+
+// Holds no object with a destructor: libjpeg may leave this function by longjmp. `rgb` is 24-bit, or 8-bit
+// with job.colors set.
 bool Compress(TCompressJob& job, const QImage& rgb) {
   job.cinfo.err = jpeg_std_error(&job.error.pub);
   job.error.pub.error_exit = JumpOnJpegError;
@@ -60,14 +90,19 @@ bool Compress(TCompressJob& job, const QImage& rgb) {
 
   job.cinfo.image_width = static_cast<JDIMENSION>(rgb.width());
   job.cinfo.image_height = static_cast<JDIMENSION>(rgb.height());
-  job.cinfo.input_components = 3;
-  job.cinfo.in_color_space = JCS_RGB;
+  job.cinfo.input_components = job.colors ? 4 : 3;
+  job.cinfo.in_color_space = job.colors ? JCS_EXT_RGBX : JCS_RGB;
   jpeg_set_defaults(&job.cinfo);
   jpeg_set_quality(&job.cinfo, kJpegQuality, TRUE);
 
   jpeg_start_compress(&job.cinfo, TRUE);
   while (job.cinfo.next_scanline < job.cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(job.cinfo.next_scanline)));
+    const uchar* line = rgb.constScanLine(static_cast<int>(job.cinfo.next_scanline));
+    JSAMPROW row = const_cast<JSAMPROW>(line);
+    if (job.colors) {
+      row = job.row.data();
+      for (int x = 0; x < rgb.width(); ++x) std::memcpy(row + 4 * x, (*job.colors)[line[x]].data(), 4);
+    }
     jpeg_write_scanlines(&job.cinfo, &row, 1);
   }
   jpeg_finish_compress(&job.cinfo);
@@ -77,6 +112,7 @@ bool Compress(TCompressJob& job, const QImage& rgb) {
 
 QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+#ifdef Q_OS_UNIX
 // Straight to the descriptor, so that the kernel's own reason reaches the user; QFileDevice reports a full
 // tmpfs as "Unknown error".
 QString WriteAll(QSaveFile& file, QByteArrayView bytes) {
@@ -96,6 +132,12 @@ QString WriteAll(QSaveFile& file, QByteArrayView bytes) {
   if (::fsync(fd) != 0) return SystemReason(errno);
   return {};
 }
+#else
+QString WriteAll(QSaveFile& file, QByteArrayView bytes) {
+  if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) return file.errorString();
+  return {};
+}
+#endif
 
 // Qt's text, completed with the system's reason where Qt gives only its own, e.g. for a read-only file.
 QString FailureReason(const QSaveFile& file, int error) {
@@ -119,9 +161,17 @@ QString JpegFileName(const QString& chosen) {
 bool NeedsReplaceQuestion(const QString& finalName) { return QFileInfo::exists(finalName); }
 
 TEncodeResult EncodeChartJpeg(const QImage& chart) {
-  const QImage rgb = chart.convertToFormat(QImage::Format_RGB888);
   TCompressJob job{};
-  const bool ok = Compress(job, rgb);
+  QImage rgb;
+  TRgbxTable colors;
+  if (IsOpaqueIndexed(chart)) {
+    colors = RgbxTable(chart.colorTable());
+    job.colors = &colors;
+    job.row.resize(static_cast<std::size_t>(chart.width()) * 4);
+  } else {
+    rgb = chart.convertToFormat(QImage::Format_RGB888);
+  }
+  const bool ok = Compress(job, job.colors ? chart : rgb);
   TEncodeResult result;
   if (ok) {
     result.ok = true;
