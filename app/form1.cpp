@@ -1,7 +1,11 @@
-// The window's layout, its keyboard rules and the calculate / new-calculation commands.
+// The window's layout, its keyboard rules, the calculate / new-calculation commands and the chart's export.
 #include "form1.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QDir>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -9,11 +13,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include "background.h"
 #include "chart_font.h"
+#include "chart_print.h"
+#include "jpeg_save.h"
 #include "messages.h"
 
 namespace kondiciogram {
@@ -147,6 +155,15 @@ void TForm1::CreateControls()
     Tlac->hide();
     Novy->hide();
     Uloz->hide();
+
+    // Qt shows the desktop's own file dialog where the platform theme offers one and its own otherwise.
+    // Replacing is not confirmed here: the question is asked about the name after ".jpg" is appended.
+    SavePictureDialog1 = new QFileDialog(this);
+    SavePictureDialog1->setObjectName(QStringLiteral("SavePictureDialog1"));
+    SavePictureDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SavePictureDialog1->setFileMode(QFileDialog::AnyFile);
+    SavePictureDialog1->setNameFilter(QStringLiteral("JPEG Image File (*.jpg)"));
+    SavePictureDialog1->setOption(QFileDialog::DontConfirmOverwrite);
 
     // Tab order: the first box's fields, the second box's, then the buttons.
     QWidget* const tabOrder[] = {Input1, Input2, Input3, Prvy_meno, Prvy_rodne, Input4, Input5, Input6,
@@ -336,11 +353,58 @@ void TForm1::NovyClick()
     Input1->setFocus(Qt::OtherFocusReason);
 }
 
-// Printing comes with the chart export library (app/export).
-void TForm1::TlacClick() {}
+void TForm1::ShowError(const QString& text)
+{
+    QMessageBox::critical(this, QStringLiteral("Chyba"), text);
+}
 
-// Saving as JPEG comes with the chart export library (app/export).
-void TForm1::UlozClick() {}
+// Without a window manager nothing hands the keyboard back to this window when a dialog closes.
+void TForm1::ReturnFrom(QWidget* focused)
+{
+    activateWindow();
+    if (focused && focused->isVisible())
+        focused->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::TlacClick()
+{
+    const QPointer<QWidget> focused = focusWidget();
+    const TPrintResult printed = PrintChart(ChartImage.Image());
+    if (!printed.ok) {
+        ShowError(printed.error);
+        ReturnFrom(focused);
+    }
+}
+
+void TForm1::UlozClick()
+{
+    const QPointer<QWidget> focused = focusWidget();
+    auto restoreFocus = qScopeGuard([this, &focused] { ReturnFrom(focused); });
+
+    const int chosen = SavePictureDialog1->exec();
+    // Enter accepts Qt's dialog even while its file name completer is open, and the completer's popup would
+    // then stay on screen holding the keyboard.
+    for (QLineEdit* edit : SavePictureDialog1->findChildren<QLineEdit*>())
+        if (QCompleter* completer = edit->completer(); completer && completer->popup())
+            completer->popup()->hide();
+    if (chosen != QDialog::Accepted || SavePictureDialog1->selectedFiles().isEmpty())
+        return;
+    const QString name = JpegFileName(SavePictureDialog1->selectedFiles().constFirst());
+
+    // Saving replaces the file whole, so a slip of the name must not cost the user an older picture.
+    if (NeedsReplaceQuestion(name)) {
+        const auto answer = QMessageBox::question(
+            this, QStringLiteral("Uloz"),
+            QStringLiteral("Subor \"%1\" uz existuje.\nChcete ho nahradit?").arg(QDir::toNativeSeparators(name)),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+    }
+
+    const TSaveResult saved = SaveChartJpeg(ChartImage.Image(), name);
+    if (!saved.ok)
+        ShowError(saved.error);
+}
 
 // The chart as text, for screen readers and for anyone who cannot see the picture.
 void TForm1::DescribeResult()

@@ -9,6 +9,7 @@
 #include "draw_chart.h"
 #include "input_record.h"
 
+class QFileDialog;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
@@ -72,6 +73,8 @@ private:
     void NameFieldKeyPress(QWidget* next, QString& Key);
     void NormaliseDateField(QLineEdit* field);
     void DescribeResult();
+    void ShowError(const QString& text);
+    void ReturnFrom(QWidget* focused);
 
     QLabel* Basic_image = nullptr;
     QLabel* Image = nullptr;
@@ -97,6 +100,7 @@ private:
     QPushButton* Tlac = nullptr;
     QPushButton* Novy = nullptr;
     QPushButton* Uloz = nullptr;
+    QFileDialog* SavePictureDialog1 = nullptr;
 
     QHash<QObject*, TKeyPressHandler> keyPressHandlers;
     QHash<QObject*, TExitHandler> exitHandlers;

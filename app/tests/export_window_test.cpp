@@ -1,0 +1,581 @@
+// Drives saving and printing from the window with real key events: the save dialog, the name rule,
+// the question before a file is replaced, and what the user sees when saving or printing fails.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "form1.h"
+#include "jpeg_decode.h"
+#include "jpeg_save.h"
+
+using namespace kondiciogram;
+
+namespace {
+
+QTime FixedClock()
+{
+    return QTime(10, 20, 30);
+}
+
+QWidget* Focused()
+{
+    return QApplication::focusWidget();
+}
+
+QString FocusedName()
+{
+    return Focused() ? Focused()->objectName() : QStringLiteral("<none>");
+}
+
+// Where a real keyboard's keys go: an open popup (such as the file name completer) takes them first.
+QWidget* KeyTarget()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup;
+    return Focused();
+}
+
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = KeyTarget();
+    QVERIFY2(target, "no widget has the focus");
+    QTest::keyClick(target, key, modifiers);
+}
+
+void TypeText(const QString& text)
+{
+    for (QChar c : text) {
+        QWidget* target = KeyTarget();
+        QVERIFY2(target, "no widget has the focus");
+        QTest::keyClick(target, c.toLatin1());
+    }
+}
+
+// Acts on the modal windows a command opens, one step per window, from inside their event loops,
+// and remembers each window it saw. A window no step is left for is rejected, so a test never hangs.
+class TModalScript : public QObject {
+public:
+    using TStep = std::function<void(QWidget* modal)>;
+
+    struct TSeen {
+        QString className, objectName, title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        bool closedByStep = true;
+    };
+
+    explicit TModalScript(QList<TStep> steps) : steps(std::move(steps))
+    {
+        connect(&timer, &QTimer::timeout, this, [this] { Tick(); });
+        timer.start(20);
+    }
+
+    QList<TSeen> seen;
+    int unexpected = 0;
+    bool Done() const { return next == steps.size(); }
+
+private:
+    void Tick()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        // Keys go to the active window; wait until the modal one has become it.
+        if (QApplication::activeWindow() != modal && ++waited < 100)
+            return;
+        waited = 0;
+        TSeen s{QString::fromLatin1(modal->metaObject()->className()), modal->objectName(), modal->windowTitle()};
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            s.text = box->text();
+            s.icon = box->icon();
+            s.buttons = box->standardButtons();
+            if (box->defaultButton())
+                s.defaultButton = box->standardButton(box->defaultButton());
+        }
+        if (next < steps.size()) {
+            steps[next++](modal);
+        } else {
+            ++unexpected;
+            Dismiss(modal);
+        }
+        // A mnemonic key clicks its button only after a short animation.
+        const QPointer<QWidget> watched = modal;
+        QTest::qWaitFor([&watched] { return !watched || !watched->isVisible(); }, 2000);
+        if (watched && watched->isVisible()) {
+            s.closedByStep = false;
+            Dismiss(modal);
+        }
+        seen.append(s);
+    }
+
+    static void Dismiss(QWidget* modal)
+    {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
+    QList<TStep> steps;
+    qsizetype next = 0;
+    int waited = 0;
+    QTimer timer;
+};
+
+// The file dialog step of a user who types a name and presses Enter; the name may be a folder first.
+TModalScript::TStep TypeIntoDialog(const QStringList& entries)
+{
+    return [entries](QWidget*) {
+        for (const QString& entry : entries) {
+            PressKey(Qt::Key_A, Qt::ControlModifier);
+            TypeText(entry);
+            PressKey(Qt::Key_Return);
+        }
+    };
+}
+
+TModalScript::TStep PressInBox(Qt::Key key)
+{
+    return [key](QWidget*) { PressKey(key); };
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The mean difference per channel between a decoded file and the chart; JPEG's error at quality 90 on
+// this chart stays far below what a different or blank picture gives.
+double MeanDifference(const QImage& decoded, const QImage& chart)
+{
+    const QImage a = decoded.convertToFormat(QImage::Format_RGB888);
+    const QImage b = chart.convertToFormat(QImage::Format_RGB888);
+    if (a.size() != b.size())
+        return 255;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* pa = a.constScanLine(y);
+        const uchar* pb = b.constScanLine(y);
+        for (int x = 0; x < a.width() * 3; ++x)
+            sum += std::abs(int(pa[x]) - int(pb[x]));
+    }
+    return sum / (a.width() * a.height() * 3.0);
+}
+
+} // namespace
+
+class ExportWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void saveDialog();
+    void saveByTyping_data();
+    void saveByTyping();
+    void saveTwice_data();
+    void saveTwice();
+    void questionIsAboutTheFinalName();
+    void saveFailure_data();
+    void saveFailure();
+
+    void printWithoutDefaultPrinter();
+    void printOnDefaultQueue();
+    void printRefusedByQueue();
+
+private:
+    template <typename T = QWidget>
+    T* Control(const char* name)
+    {
+        auto* control = form->findChild<T*>(QString::fromLatin1(name));
+        if (!control)
+            qFatal("control %s not found", name);
+        return control;
+    }
+    void Calculate(const QStringList& fields);
+    void VerifyResultMode(const char* focus);
+    void FocusUloz();
+    QImage Chart() const { return form->ChartImageCanvas().Image(); }
+    void VerifyChartFile(const QString& path);
+
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+const QStringList WorkedExample{"12", "5", "1970", "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova"};
+const QStringList OtherPersons{"24", "12", "1968", "Petra Mala", "", "1", "1", "1990", "Adam", "Prvy"};
+
+void ExportWindowTest::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    form = std::make_unique<TForm1>();
+    form->SetClock(FixedClock);
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTRY_COMPARE(FocusedName(), QStringLiteral("Input1"));
+    Calculate(WorkedExample);
+}
+
+void ExportWindowTest::cleanup()
+{
+    form.reset();
+    dir.reset();
+}
+
+// From input mode: every field typed and Enter, then Enter on Prepocitaj.
+void ExportWindowTest::Calculate(const QStringList& fields)
+{
+    QCOMPARE(FocusedName(), QStringLiteral("Input1"));
+    for (const QString& text : fields) {
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        PressKey(Qt::Key_Backspace);
+        TypeText(text);
+        PressKey(Qt::Key_Return);
+    }
+    QCOMPARE(FocusedName(), QStringLiteral("Spust"));
+    PressKey(Qt::Key_Return);
+    VerifyResultMode("Novy");
+}
+
+void ExportWindowTest::VerifyResultMode(const char* focus)
+{
+    QVERIFY(Control("Image")->isVisible());
+    QVERIFY(!Control("Prvy_group")->isVisible());
+    QVERIFY(!Control("Spust")->isVisible());
+    QVERIFY(Control("Tlac")->isVisible());
+    QVERIFY(Control("Novy")->isVisible());
+    QVERIFY(Control("Uloz")->isVisible());
+    QTRY_COMPARE(FocusedName(), QString::fromLatin1(focus));
+    // The chart on screen is still the one just calculated.
+    QCOMPARE(Control<QLabel>("Image")->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+             Chart().convertToFormat(QImage::Format_RGB32));
+}
+
+// Tab moves on from Novy to Uloz, the next button in tab order.
+void ExportWindowTest::FocusUloz()
+{
+    QCOMPARE(FocusedName(), QStringLiteral("Novy"));
+    PressKey(Qt::Key_Tab);
+    QCOMPARE(FocusedName(), QStringLiteral("Uloz"));
+}
+
+void ExportWindowTest::VerifyChartFile(const QString& path)
+{
+    const QByteArray bytes = ReadAll(path);
+    QVERIFY2(!bytes.isEmpty(), qPrintable(QStringLiteral("no file at ") + path));
+    const test::TDecodedJpeg jpeg = test::DecodeJpeg(bytes);
+    QVERIFY2(jpeg.ok, qPrintable(jpeg.error));
+    QCOMPARE(jpeg.width, 640);
+    QCOMPARE(jpeg.height, 480);
+    QCOMPARE(jpeg.components, 3);
+    QVERIFY(!jpeg.progressive);
+    QVERIFY(jpeg.jfif);
+    const double difference = MeanDifference(jpeg.pixels, Chart());
+    QVERIFY2(difference < 3.0, qPrintable(QStringLiteral("mean difference %1").arg(difference)));
+}
+
+void ExportWindowTest::saveDialog()
+{
+    FocusUloz();
+    QFileDialog* seenDialog = nullptr;
+    QWidget* dialogFocus = nullptr;
+    TModalScript script({[&](QWidget* modal) {
+        seenDialog = qobject_cast<QFileDialog*>(modal);
+        dialogFocus = Focused();
+        PressKey(Qt::Key_Escape);
+    }});
+    PressKey(Qt::Key_Return);
+
+    QVERIFY(script.Done());
+    QCOMPARE(script.unexpected, 0);
+    QCOMPARE(script.seen.size(), 1);
+    QVERIFY(script.seen[0].closedByStep);
+    QVERIFY(seenDialog);
+    QCOMPARE(seenDialog->objectName(), QStringLiteral("SavePictureDialog1"));
+    QCOMPARE(seenDialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(seenDialog->fileMode(), QFileDialog::AnyFile);
+    QCOMPARE(seenDialog->nameFilters(), QStringList{QStringLiteral("JPEG Image File (*.jpg)")});
+    QCOMPARE(seenDialog->selectedNameFilter(), QStringLiteral("JPEG Image File (*.jpg)"));
+    QCOMPARE(seenDialog->defaultSuffix(), QString());
+    QVERIFY(seenDialog->testOption(QFileDialog::DontConfirmOverwrite));
+    QVERIFY(!seenDialog->testOption(QFileDialog::ReadOnly));
+    QVERIFY(!seenDialog->testOption(QFileDialog::HideNameFilterDetails));
+    // Left to Qt, so that a desktop with its own file dialog gets it; here there is none.
+    QVERIFY(!seenDialog->testOption(QFileDialog::DontUseNativeDialog));
+    QVERIFY(!QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
+    // Qt's own dialog was shown, with the focus in its file name field, ready for typing.
+    auto* nameField = seenDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(nameField);
+    QCOMPARE(dialogFocus, static_cast<QWidget*>(nameField));
+    QVERIFY(seenDialog->minimumSize() != seenDialog->maximumSize());
+
+    // Cancelled: nothing written, the window as it was, the focus back on Uloz.
+    QCOMPARE(QDir(dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    VerifyResultMode("Uloz");
+}
+
+void ExportWindowTest::saveByTyping_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("folderFirst");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("no extension gets .jpg") << "chart" << false << "chart.jpg";
+    QTest::newRow("a.b gets .jpg") << "a.b" << false << "a.b.jpg";
+    QTest::newRow("three-letter extension stays") << "chart.bmp" << false << "chart.bmp";
+    QTest::newRow(".jpg stays") << "chart.jpg" << false << "chart.jpg";
+    QTest::newRow(".jpeg gets .jpg") << "chart.jpeg" << false << "chart.jpeg.jpg";
+    QTest::newRow("spaces in the name") << "moj graf" << false << "moj graf.jpg";
+    QTest::newRow("folder typed first, then the name") << "chart" << true << "chart.jpg";
+}
+
+void ExportWindowTest::saveByTyping()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, folderFirst);
+    QFETCH(QString, written);
+
+    const QStringList entries = folderFirst ? QStringList{dir->path(), typed} : QStringList{dir->filePath(typed)};
+    FocusUloz();
+    TModalScript script({TypeIntoDialog(entries)});
+    PressKey(Qt::Key_Return);
+
+    QVERIFY(script.Done());
+    QCOMPARE(script.unexpected, 0);
+    QVERIFY(script.seen[0].closedByStep);
+    VerifyChartFile(dir->filePath(written));
+    // Exactly that file, and no temporary file left beside it.
+    QCOMPARE(QDir(dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList{written});
+    VerifyResultMode("Uloz");
+}
+
+void ExportWindowTest::saveTwice_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answerKey");
+    QTest::addColumn<bool>("replaced");
+
+    QTest::newRow("Yes replaces") << "chart" << int(Qt::Key_Y) << true;
+    QTest::newRow("No keeps") << "chart" << int(Qt::Key_N) << false;
+    QTest::newRow("Enter takes the default No") << "chart" << int(Qt::Key_Return) << false;
+    QTest::newRow("Escape keeps") << "chart" << int(Qt::Key_Escape) << false;
+    QTest::newRow("typed with .jpg, Yes replaces") << "chart.jpg" << int(Qt::Key_Y) << true;
+    QTest::newRow("three-letter extension, No keeps") << "chart.bmp" << int(Qt::Key_N) << false;
+}
+
+void ExportWindowTest::saveTwice()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, answerKey);
+    QFETCH(bool, replaced);
+
+    const QString finalName = dir->filePath(JpegFileName(typed));
+    FocusUloz();
+    {
+        TModalScript first({TypeIntoDialog({dir->filePath(typed)})});
+        PressKey(Qt::Key_Return);
+        QVERIFY(first.Done());
+        QCOMPARE(first.unexpected, 0);
+    }
+    QTRY_COMPARE(FocusedName(), QStringLiteral("Uloz"));
+    const QByteArray firstBytes = ReadAll(finalName);
+    QVERIFY(!firstBytes.isEmpty());
+    const QDateTime firstTime = QFileInfo(finalName).lastModified();
+
+    // A different chart, saved again under the same name.
+    PressKey(Qt::Key_Tab);
+    PressKey(Qt::Key_Tab);
+    QCOMPARE(FocusedName(), QStringLiteral("Novy"));
+    PressKey(Qt::Key_Return);
+    Calculate(OtherPersons);
+    const TEncodeResult second = EncodeChartJpeg(Chart());
+    QVERIFY(second.ok);
+    QVERIFY(second.jpeg != firstBytes);
+
+    FocusUloz();
+    TModalScript script({TypeIntoDialog({dir->filePath(typed)}),
+                         [answerKey](QWidget*) { PressKey(Qt::Key(answerKey)); }});
+    PressKey(Qt::Key_Return);
+
+    QVERIFY(script.Done());
+    QCOMPARE(script.unexpected, 0);
+    QCOMPARE(script.seen.size(), 2);
+    const auto& question = script.seen[1];
+    QVERIFY(question.closedByStep);
+    QCOMPARE(question.className, QStringLiteral("QMessageBox"));
+    QCOMPARE(question.title, QStringLiteral("Uloz"));
+    QCOMPARE(question.icon, QMessageBox::Question);
+    QCOMPARE(question.text, QStringLiteral("Subor \"%1\" uz existuje.\nChcete ho nahradit?").arg(finalName));
+    QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(question.defaultButton, QMessageBox::No);
+
+    if (replaced) {
+        QCOMPARE(ReadAll(finalName), second.jpeg);
+        VerifyChartFile(finalName);
+    } else {
+        QCOMPARE(ReadAll(finalName), firstBytes);
+        QCOMPARE(QFileInfo(finalName).lastModified(), firstTime);
+    }
+    QCOMPARE(QDir(dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList{QFileInfo(finalName).fileName()});
+    VerifyResultMode("Uloz");
+}
+
+// A file under the typed name itself is not what the save would replace: no question, and it is kept.
+void ExportWindowTest::questionIsAboutTheFinalName()
+{
+    const QByteArray other("not a chart");
+    QVERIFY(WriteAll(dir->filePath("chart"), other));
+
+    FocusUloz();
+    TModalScript script({TypeIntoDialog({dir->filePath("chart")})});
+    PressKey(Qt::Key_Return);
+
+    QVERIFY(script.Done());
+    QCOMPARE(script.unexpected, 0);
+    QCOMPARE(script.seen.size(), 1);
+    VerifyChartFile(dir->filePath("chart.jpg"));
+    QCOMPARE(ReadAll(dir->filePath("chart")), other);
+    VerifyResultMode("Uloz");
+}
+
+void ExportWindowTest::saveFailure_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("existingFolder");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("folder that does not exist") << "missing/chart" << "" << "No such file or directory";
+    QTest::newRow("final name is a folder") << "chart" << "chart.jpg" << "Filename refers to a directory";
+}
+
+void ExportWindowTest::saveFailure()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, existingFolder);
+    QFETCH(QString, reason);
+
+    if (!existingFolder.isEmpty())
+        QVERIFY(QDir(dir->path()).mkdir(existingFolder));
+    const QStringList before = QDir(dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+    const QImage chart = Chart();
+    const QString finalName = dir->filePath(JpegFileName(typed));
+
+    FocusUloz();
+    QList<TModalScript::TStep> steps{TypeIntoDialog({dir->filePath(typed)})};
+    if (!existingFolder.isEmpty())
+        steps.append(PressInBox(Qt::Key_Y));
+    steps.append(PressInBox(Qt::Key_Return));
+    TModalScript script(steps);
+    PressKey(Qt::Key_Return);
+
+    QVERIFY(script.Done());
+    QCOMPARE(script.unexpected, 0);
+    const auto& error = script.seen.constLast();
+    QCOMPARE(error.title, QStringLiteral("Chyba"));
+    QCOMPARE(error.icon, QMessageBox::Critical);
+    QCOMPARE(error.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY2(error.text.contains(QStringLiteral("\"%1\"").arg(finalName)), qPrintable(error.text));
+    QVERIFY2(error.text.contains(reason), qPrintable(error.text));
+
+    // Nothing created, nothing lost, the window as it was.
+    QCOMPARE(QDir(dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), before);
+    if (!existingFolder.isEmpty())
+        QVERIFY(QFileInfo(finalName).isDir());
+    QCOMPARE(Chart(), chart);
+    VerifyResultMode("Uloz");
+}
+
+// Shift+Tab from Novy reaches Tlac; Enter prints.
+void ExportWindowTest::printWithoutDefaultPrinter()
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("needs a system without a default printer (the test sets CUPS_SERVER to a missing socket)");
+
+    PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(FocusedName(), QStringLiteral("Tlac"));
+    TModalScript script({PressInBox(Qt::Key_Return)});
+    PressKey(Qt::Key_Return);
+
+    QVERIFY(script.Done());
+    QCOMPARE(script.unexpected, 0);
+    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen[0].title, QStringLiteral("Chyba"));
+    QCOMPARE(script.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(script.seen[0].text,
+             QStringLiteral("Cannot print the chart: no default printer is set up. Nothing was printed."));
+    VerifyResultMode("Tlac");
+}
+
+void ExportWindowTest::printOnDefaultQueue()
+{
+    const QString output = qEnvironmentVariable("KONDICIOGRAM_CUPS_OUTPUT");
+    if (output.isEmpty() || QPrinterInfo::defaultPrinterName() != QLatin1String("kondiciogram-test"))
+        QSKIP("needs the private CUPS scheduler of the cups_window fixture");
+    const QString pdf = QDir(output).filePath(QStringLiteral("out.pdf"));
+    QVERIFY(!QFileInfo::exists(pdf));
+
+    PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(FocusedName(), QStringLiteral("Tlac"));
+    TModalScript script({});
+    PressKey(Qt::Key_Return);
+
+    QCOMPARE(script.unexpected, 0);
+    VerifyResultMode("Tlac");
+    // The scheduler writes the job in the background; a complete PDF ends with its end-of-file marker.
+    QTRY_VERIFY_WITH_TIMEOUT(ReadAll(pdf).trimmed().endsWith("%%EOF"), 30000);
+    const QByteArray printed = ReadAll(pdf);
+    QVERIFY(printed.startsWith("%PDF-"));
+    QVERIFY(printed.contains("/Image"));
+}
+
+void ExportWindowTest::printRefusedByQueue()
+{
+    const QString output = qEnvironmentVariable("KONDICIOGRAM_CUPS_OUTPUT");
+    if (output.isEmpty() || QPrinterInfo::defaultPrinterName() != QLatin1String("kondiciogram-refusing"))
+        QSKIP("needs the private CUPS scheduler of the cups_window fixture, with PRINTER=kondiciogram-refusing");
+
+    PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(FocusedName(), QStringLiteral("Tlac"));
+    TModalScript script({PressInBox(Qt::Key_Return)});
+    PressKey(Qt::Key_Return);
+
+    QVERIFY(script.Done());
+    QCOMPARE(script.unexpected, 0);
+    QCOMPARE(script.seen[0].title, QStringLiteral("Chyba"));
+    QCOMPARE(script.seen[0].icon, QMessageBox::Critical);
+    QVERIFY2(script.seen[0].text.contains(QStringLiteral("kondiciogram-refusing"))
+                 && script.seen[0].text.contains(QStringLiteral("Nothing was printed")),
+             qPrintable(script.seen[0].text));
+    QVERIFY(!QFileInfo::exists(QDir(output).filePath(QStringLiteral("refused.pdf"))));
+    VerifyResultMode("Tlac");
+}
+
+QTEST_MAIN(ExportWindowTest)
+#include "export_window_test.moc"
