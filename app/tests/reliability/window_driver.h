@@ -1,0 +1,165 @@
+// Drives the real window for the reliability tests: focus, keys, paste, message boxes, the chart on screen.
+#pragma once
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "chart_canvas.h"
+#include "form1.h"
+
+namespace kondiciogram::test {
+
+inline const QTime FixedTime(10, 20, 30);
+inline QTime FixedClock() { return FixedTime; }
+
+inline const char* const FieldNames[] = {"Input1", "Input2", "Input3", "Prvy_meno", "Prvy_rodne",
+                                         "Input4", "Input5", "Input6", "Druhy_meno", "Druhy_rodne"};
+inline const char* const NameFieldNames[] = {"Prvy_meno", "Prvy_rodne", "Druhy_meno", "Druhy_rodne"};
+
+// The worked example: 12.5.1970 Jan Novak, 3.11.1972 Eva Novakova (Kovacova); overall agreement 19 %.
+inline const QStringList WorkedExample{"12", "5", "1970", "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova"};
+
+// Closes every modal message box that opens while it lives and remembers its title and text.
+class TMessageBoxCloser : public QObject {
+public:
+    struct TSeen {
+        QString title, text;
+    };
+
+    TMessageBoxCloser()
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen.append({box->windowTitle(), box->text()});
+            QWidget* owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->reject();
+            // A window manager gives the activation back to the box's owner, which restores its focus
+            // widget; the offscreen platform has none, so this does it.
+            if (owner)
+                QTimer::singleShot(0, owner, [owner] {
+                    if (QApplication::activeWindow() != owner && !QApplication::activeModalWidget())
+                        owner->activateWindow();
+                });
+        });
+        timer_.start(10);
+    }
+
+    QList<TSeen> seen;
+
+private:
+    QTimer timer_;
+};
+
+// The focused widget, waiting a moment for a window that is being activated again after a message box.
+inline QWidget* Focused()
+{
+    if (!QApplication::focusWidget())
+        QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
+    return QApplication::focusWidget();
+}
+
+inline QString FocusedName() { return Focused() ? Focused()->objectName() : QStringLiteral("<none>"); }
+
+// One key press and release on whatever has the focus, as the keyboard would send it.
+inline void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = Focused();
+    QVERIFY2(target, "no widget has the focus");
+    QTest::keyClick(target, key, modifiers);
+}
+
+// ASCII text as one key event per character.
+inline void TypeKeys(const QString& text)
+{
+    for (QChar c : text) {
+        QWidget* target = Focused();
+        QVERIFY2(target, "no widget has the focus");
+        QTest::keyClick(target, c.toLatin1());
+    }
+}
+
+// Replaces the focused field's text by a paste from the clipboard, as a user does with Ctrl+A, Ctrl+V.
+inline void PasteIntoFocused(const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+}
+
+// The last event-loop round trip: a queued call must come back within a few seconds.
+inline bool EventLoopAnswers()
+{
+    bool answered = false;
+    QTimer::singleShot(0, qApp, [&answered] { answered = true; });
+    QDeadlineTimer deadline(5000);
+    while (!answered && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return answered;
+}
+
+// The pixels the Image control shows, at 1:1.
+inline QImage ShownChart(QWidget& form)
+{
+    auto* image = form.findChild<QLabel*>(QStringLiteral("Image"));
+    return image ? image->grab().toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// True when every pixel of the image is one of the chart palette's 256 colours.
+inline bool OnlyPaletteColours(const QImage& image, QString* firstStray)
+{
+    static const QSet<QRgb> palette = [] {
+        QSet<QRgb> colours;
+        for (QRgb c : ChartPalette())
+            colours.insert(c | 0xff000000u);
+        return colours;
+    }();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!palette.contains(image.pixel(x, y) | 0xff000000u)) {
+                *firstStray = QStringLiteral("%1 at (%2,%3)").arg(QColor(image.pixel(x, y)).name()).arg(x).arg(y);
+                return false;
+            }
+    return true;
+}
+
+// kB from /proc/self/status for "VmRSS" or "VmHWM".
+inline long ProcStatusKb(const std::string& key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key + ":", 0) == 0)
+            return std::stol(line.substr(key.size() + 1));
+    return -1;
+}
+
+// A window as the user sees it after start-up: shown, active, focus in Input1.
+inline std::unique_ptr<TForm1> OpenWindow()
+{
+    QApplication::clipboard()->clear();
+    auto form = std::make_unique<TForm1>();
+    form->SetClock(FixedClock);
+    form->show();
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        return nullptr;
+    return form;
+}
+
+} // namespace kondiciogram::test
