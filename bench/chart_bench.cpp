@@ -1,0 +1,166 @@
+// Cost of drawing the worked example's chart, against the same canvas calls made with every value worked out beforehand.
+#include "background.h"
+#include "chart_canvas.h"
+#include "chart_font.h"
+#include "day_count.h"
+#include "draw_chart.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <array>
+#include <vector>
+
+using namespace kondiciogram;
+
+namespace {
+
+const QTime FixedTime(14, 5, 9);
+
+TChartPersons WorkedExample()
+{
+    return {QStringLiteral("Jan Novak"), QString(), QStringLiteral("Eva Novakova"), QStringLiteral("Kovacova"),
+            {12, 5, 1970}, {3, 11, 1972}};
+}
+
+struct TText {
+    QRgb color;
+    int x, y;
+    QString text;
+};
+
+struct TPolyline {
+    QRgb color;
+    std::array<QPoint, 36> points;
+};
+
+// One step of the chart, in the order the drawing makes them.
+struct TStep {
+    std::vector<TText> texts;
+    std::vector<TPolyline> lines;
+};
+
+// Everything the chart shows, worked out once: the floor draws only this.
+struct TFloorChart {
+    QFont font;
+    std::vector<TStep> steps;
+};
+
+TPolyline Curve(int baseRow, int start, int period, QRgb color)
+{
+    TPolyline line{color, {}};
+    line.points[0] = QPoint(CurveOriginX, CurveRow(baseRow, start - 1, period));
+    for (int i = 0; i <= 34; ++i)
+        line.points[i + 1] = QPoint(CurveOriginX + (i + 1) * CurveStep, CurveRow(baseRow, start + i, period));
+    return line;
+}
+
+TFloorChart PrepareFloor(const TChartPersons& persons)
+{
+    TChartCanvas measure;
+    measure.SetFont(ChartFont());
+    const QRgb text = QGuiApplication::palette().color(QPalette::WindowText).rgb();
+    const QString secondName = NameLine(persons.secondName, persons.secondMaiden);
+    const QString secondBirth = BirthLine(persons.second);
+    const TAgreementResult result = ComputeAgreement(DayDifference(persons.first, persons.second));
+
+    TFloorChart floor{ChartFont(), {}};
+    floor.steps.push_back({{
+        {text, 32, 0, NameLine(persons.firstName, persons.firstMaiden)},
+        {text, 32, 16, BirthLine(persons.first)},
+        {text, 530 - measure.TextWidth(secondName), 0, secondName},
+        {text, 530 - measure.TextWidth(secondBirth), 16, secondBirth},
+        {clMaroon, 128, 38, FormatProcessingTime(FixedTime)},
+        {clPurple, 534, 38, QString::number(result.overallPercent) + QLatin1Char('%')},
+    }, {}});
+    const std::array<int, 3> periods{23, 28, 33};
+    const std::array<QRgb, 3> bright{clBlue, clLime, clRed};
+    const std::array<QRgb, 3> dark{clNavy, clGreen, clMaroon};
+    const std::array<QPoint, 3> ratingAt{QPoint(160, 174), QPoint(192, 304), QPoint(208, 432)};
+    for (std::size_t p = 0; p < 3; ++p) {
+        const TCycleAgreement& cycle = result.cycles[p];
+        const QString rating = QString::fromUtf8(cycle.rating.data(), static_cast<qsizetype>(cycle.rating.size()))
+                               + QStringLiteral(" -   ") + QString::number(cycle.percent) + QLatin1Char('%');
+        floor.steps.push_back({{{dark[p], ratingAt[p].x(), ratingAt[p].y(), rating}},
+                               {Curve(CurveBaseRows[p], cycle.remainder + 1, periods[p], bright[p]),
+                                Curve(CurveBaseRows[p], 1, periods[p], dark[p])}});
+    }
+    return floor;
+}
+
+QImage DrawFloor(TChartCanvas& canvas, const TFloorChart& floor)
+{
+    canvas.Assign(Background());
+    canvas.SetFont(floor.font);
+    for (const TStep& step : floor.steps) {
+        for (const TPolyline& line : step.lines) {
+            canvas.SetPenColor(QColor(line.color));
+            canvas.MoveTo(line.points[0].x(), line.points[0].y());
+            for (std::size_t i = 1; i < line.points.size(); ++i)
+                canvas.LineTo(line.points[i].x(), line.points[i].y());
+        }
+        for (const TText& text : step.texts) {
+            canvas.SetFontColor(QColor(text.color));
+            canvas.TextOut(text.x, text.y, text.text);
+        }
+    }
+    return canvas.Image();
+}
+
+QImage DrawChart(TChartCanvas& canvas, const TChartPersons& persons)
+{
+    canvas.Assign(Background());
+    auto result = DrawResultChart(canvas, persons, [] { return FixedTime; });
+    benchmark::DoNotOptimize(result);
+    return canvas.Image();
+}
+
+// A floor that drew another picture would measure nothing.
+bool FloorDrawsTheChart()
+{
+    TChartCanvas chart, floor;
+    return DrawChart(chart, WorkedExample()) == DrawFloor(floor, PrepareFloor(WorkedExample()));
+}
+
+// Background copy, the drawing and the indexed picture, as the calculate command does them.
+void DrawResultChartBench(benchmark::State& state)
+{
+    const TChartPersons persons = WorkedExample();
+    TChartCanvas canvas;
+    for (auto _ : state) {
+        QImage image = DrawChart(canvas, persons);
+        benchmark::DoNotOptimize(image);
+    }
+}
+
+void ChartFloor(benchmark::State& state)
+{
+    if (!FloorDrawsTheChart()) {
+        state.SkipWithError("the floor draws another picture than DrawResultChart");
+        return;
+    }
+    const TFloorChart floor = PrepareFloor(WorkedExample());
+    TChartCanvas canvas;
+    for (auto _ : state) {
+        QImage image = DrawFloor(canvas, floor);
+        benchmark::DoNotOptimize(image);
+    }
+}
+
+} // namespace
+
+BENCHMARK(DrawResultChartBench)->Name("DrawResultChart")->Unit(benchmark::kMicrosecond);
+BENCHMARK(ChartFloor)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

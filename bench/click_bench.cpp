@@ -1,0 +1,100 @@
+// Time from a click on Prepocitaj until the chart has been painted into the window, on the offscreen platform.
+#include "form1.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWindow>
+
+#include <chrono>
+#include <utility>
+
+using namespace kondiciogram;
+
+namespace {
+
+// Notes every paint of the chart view.
+class TPaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+template <class T>
+T* Child(const QWidget& parent, const char* name)
+{
+    return parent.findChild<T*>(QString::fromLatin1(name));
+}
+
+void Settle()
+{
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+}
+
+void ClickToChart(benchmark::State& state)
+{
+    TForm1 form;
+    form.SetClock([] { return QTime(14, 5, 9); });
+    const std::pair<const char*, const char*> fields[] = {
+        {"Input1", "12"}, {"Input2", "5"},  {"Input3", "1970"}, {"Prvy_meno", "Jan Novak"},   {"Prvy_rodne", ""},
+        {"Input4", "3"},  {"Input5", "11"}, {"Input6", "1972"}, {"Druhy_meno", "Eva Novakova"}, {"Druhy_rodne", "Kovacova"},
+    };
+    for (const auto& [name, text] : fields)
+        Child<QLineEdit>(form, name)->setText(QString::fromLatin1(text));
+    auto* spust = Child<QPushButton>(form, "Spust");
+    auto* novy = Child<QPushButton>(form, "Novy");
+    auto* image = Child<QLabel>(form, "Image");
+    TPaintWatch watch;
+    image->installEventFilter(&watch);
+
+    form.show();
+    for (int i = 0; i < 1000 && !(form.windowHandle() && form.windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents();
+    Settle();
+
+    for (auto _ : state) {
+        watch.painted = false;
+        const auto start = std::chrono::steady_clock::now();
+        spust->click();
+        // The view repaints in the event loop's update pass, which also flushes the window, so the
+        // pass that paints it has put the chart on screen when it returns.
+        while (!watch.painted)
+            QCoreApplication::processEvents();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+
+        novy->click();
+        Settle();
+        if (!spust->isVisible()) {
+            state.SkipWithError("Novy vypocet did not bring the input panel back");
+            break;
+        }
+    }
+}
+
+} // namespace
+
+BENCHMARK(ClickToChart)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
