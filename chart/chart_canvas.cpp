@@ -82,27 +82,58 @@ int ChartPaletteIndex(QRgb rgb)
 }
 
 TChartCanvas::TChartCanvas()
-    : surface_(Width, Height, QImage::Format_RGB32),
-      font_(ChartFont()),
+    : font_(ChartFont()),
       fontColor_(Snap(QGuiApplication::palette().color(QPalette::WindowText).rgb())),
       penColor_(qRgb(0, 0, 0))
 {
-    surface_.fill(qRgb(255, 255, 255));
+}
+
+QImage& TChartCanvas::Picture() const
+{
+    if (surface_.isNull()) {
+        surface_ = QImage(Width, Height, QImage::Format_RGB32);
+        if (pending_.isNull())
+            surface_.fill(qRgb(255, 255, 255));
+    }
+    if (!pending_.isNull()) {
+        // One pass through the snapped colour table into the picture already held: converting first
+        // would make a second 1.2 MB picture and walk both.
+        std::array<QRgb, 256> colors;
+        colors.fill(Snap(qRgb(0, 0, 0))); // Qt's colour for indexes past the end of the table
+        const QList<QRgb> table = pending_.colorTable();
+        for (qsizetype i = 0; i < table.size() && i < qsizetype(colors.size()); ++i)
+            colors[static_cast<std::size_t>(i)] = Snap(table[i]);
+        for (int y = 0; y < Height; ++y) {
+            const uchar* source = pending_.constScanLine(y);
+            auto* line = reinterpret_cast<QRgb*>(surface_.scanLine(y));
+            for (int x = 0; x < Width; ++x)
+                line[x] = colors[source[x]];
+        }
+        pending_ = QImage();
+    }
+    return surface_;
 }
 
 void TChartCanvas::Assign(const QImage& background)
 {
-    if (background.size() == surface_.size()) {
-        surface_ = background.convertToFormat(QImage::Format_RGB32);
+    if (background.size() == QSize(Width, Height) && background.format() == QImage::Format_Indexed8) {
+        // The background's own case: copied when first drawn on or looked at (it is shared until then).
+        pending_ = background;
+        return;
+    }
+    pending_ = QImage();
+    QImage& surface = Picture();
+    if (background.size() == surface.size()) {
+        surface = background.convertToFormat(QImage::Format_RGB32);
     } else {
         // A picture of another size still leaves a chart of the fixed size.
-        surface_.fill(qRgb(255, 255, 255));
-        QPainter painter(&surface_);
+        surface.fill(qRgb(255, 255, 255));
+        QPainter painter(&surface);
         painter.drawImage(0, 0, background);
     }
     // Keeps the surface exact even for a background with a colour table of its own.
     for (int y = 0; y < Height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(surface_.scanLine(y));
+        auto* line = reinterpret_cast<QRgb*>(surface.scanLine(y));
         for (int x = 0; x < Width; ++x)
             line[x] = Snap(line[x]);
     }
@@ -121,8 +152,9 @@ void TChartCanvas::SetFontColor(const QColor& color)
 
 void TChartCanvas::TextOut(int x, int y, const QString& text)
 {
-    const QFontMetrics metrics(font_, &surface_);
-    QPainter painter(&surface_);
+    QImage& surface = Picture();
+    const QFontMetrics metrics(font_, &surface);
+    QPainter painter(&surface);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), QColor(255, 255, 255));
@@ -133,12 +165,12 @@ void TChartCanvas::TextOut(int x, int y, const QString& text)
 
 int TChartCanvas::TextWidth(const QString& text) const
 {
-    return QFontMetrics(font_, &surface_).horizontalAdvance(text);
+    return QFontMetrics(font_, &Picture()).horizontalAdvance(text);
 }
 
 int TChartCanvas::TextHeight() const
 {
-    return QFontMetrics(font_, &surface_).height();
+    return QFontMetrics(font_, &Picture()).height();
 }
 
 void TChartCanvas::SetPenColor(const QColor& color)
@@ -161,6 +193,7 @@ void TChartCanvas::LineTo(int x, int y)
 {
     // Integer line from the pen to (x, y), one pixel per step along the major axis, end point
     // included, so that a polyline of 36 points shows all 36.
+    Picture();
     const int x0 = penPosition_.x();
     const int y0 = penPosition_.y();
     const std::int64_t dx = std::abs(x - x0);
@@ -178,8 +211,14 @@ void TChartCanvas::LineTo(int x, int y)
     penPosition_ = QPoint(x, y);
 }
 
+const QImage& TChartCanvas::Surface() const
+{
+    return Picture();
+}
+
 QImage TChartCanvas::Image() const
 {
+    Picture();
     QImage image(Width, Height, QImage::Format_Indexed8);
     image.setColorTable(ChartPalette());
     for (int y = 0; y < Height; ++y) {

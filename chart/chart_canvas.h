@@ -45,11 +45,18 @@ public:
 
     // 640 x 480, Format_Indexed8, the background's palette.
     QImage Image() const;
+    // The same pixels as Image(), as drawn: Format_RGB32 holding only palette colours. Saving this
+    // one as JPEG needs no conversion.
+    const QImage& Surface() const;
 
 private:
-    void Plot(int x, int y);
+    // The picture, made when first drawn on or looked at: until then the white picture or the
+    // assigned background costs nothing, which keeps 1.2 MB out of the window's start-up.
+    QImage& Picture() const;
+    void Plot(int x, int y); // on the picture made
 
-    QImage surface_; // Format_RGB32 holding only palette colours
+    mutable QImage surface_; // Format_RGB32 holding only palette colours, once made
+    mutable QImage pending_; // the assigned 8-bit background not yet copied into surface_
     QFont font_;
     QRgb fontColor_;
     QRgb penColor_;
