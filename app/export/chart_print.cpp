@@ -9,6 +9,9 @@
 
 #ifdef KONDICIOGRAM_WITH_CUPS
 #include <cups/cups.h>
+#include <dlfcn.h>
+
+#include <optional>
 #endif
 
 namespace kondiciogram {
@@ -20,6 +23,25 @@ constexpr int kMargin = 150;
 TPrintResult Failure(const QString& printer, const QString& reason) {
   return {false, QStringLiteral("Cannot print the chart on printer \"%1\": %2").arg(printer, reason)};
 }
+
+#ifdef KONDICIOGRAM_WITH_CUPS
+// CUPS's refusal of the last request on this thread, looked up in the CUPS library that Qt's print plugin
+// loaded to send the job; none when Qt did not go through CUPS at all. Linking CUPS instead would load it,
+// with its TLS, Kerberos and Avahi libraries, at every start of the program: about a tenth of its start-up
+// time and memory, for a check made only after printing.
+std::optional<QString> CupsRefusal() {
+  void* cups = dlopen(KONDICIOGRAM_CUPS_SONAME, RTLD_LAZY | RTLD_NOLOAD);
+  if (!cups) return std::nullopt;
+  const auto lastError = reinterpret_cast<decltype(&cupsLastError)>(dlsym(cups, "cupsLastError"));
+  const auto lastErrorString = reinterpret_cast<decltype(&cupsLastErrorString)>(dlsym(cups, "cupsLastErrorString"));
+  std::optional<QString> refusal;
+  if (lastError && lastErrorString && lastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    refusal = QString::fromUtf8(lastErrorString());
+  }
+  dlclose(cups);
+  return refusal;
+}
+#endif
 
 }  // namespace
 
@@ -68,8 +90,8 @@ TPrintResult PrintChart(const QImage& chart, QPrinter& printer) {
   // Qt hands the job to CUPS at the end of the page and drops CUPS's answer, so a queue that refuses jobs
   // would look like success. The answer to that last request is still CUPS's last status on this thread.
 #ifdef KONDICIOGRAM_WITH_CUPS
-  if (printer.outputFormat() == QPrinter::NativeFormat && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    QString reason = QString::fromUtf8(cupsLastErrorString());
+  if (const std::optional<QString> refusal = printer.outputFormat() == QPrinter::NativeFormat ? CupsRefusal() : std::nullopt) {
+    QString reason = *refusal;
     if (reason.endsWith(u'.')) reason.chop(1);
     return Failure(name, QStringLiteral("the printing system refused the job: %1. Nothing was printed.").arg(reason));
   }

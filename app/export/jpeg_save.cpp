@@ -51,14 +51,17 @@ struct TCompressJob {
   TErrorManager error;
   unsigned char* output = nullptr;  // malloc'd by jpeg_mem_dest, ours to free on every path.
   unsigned long outputSize = 0;
+  // How the rows are laid out for libjpeg-turbo, which takes 24- and 32-bit pixels as they are.
+  J_COLOR_SPACE inputSpace = JCS_RGB;
+  int inputComponents = 3;
   // Set for an opaque 8-bit picture: its colours as R, G, B, pad, and the one row handed to libjpeg.
   const TRgbxTable* colors = nullptr;
   std::vector<unsigned char> row;
 };
 
-// The chart is 8-bit: converting the whole picture to 24 bits first costs about a quarter of the encode,
-// while expanding one row at a time through the colour table, into 4-byte pixels that libjpeg-turbo takes
-// as they are, costs a few percent. Only opaque tables: what a colour's alpha means is left to Qt.
+// Converting the whole picture to 24 bits before the encode costs about a quarter of the encode. A 32-bit
+// picture is therefore read as it is, and an 8-bit one is expanded one row at a time through its colour
+// table, which still costs about a sixth. Only opaque tables: what a colour's alpha means is left to Qt.
 bool IsOpaqueIndexed(const QImage& image) {
   if (image.format() != QImage::Format_Indexed8) return false;
   const QList<QRgb> table = image.colorTable();
@@ -75,8 +78,12 @@ TRgbxTable RgbxTable(const QList<QRgb>& table) {
   return colors;
 }
 
-// Holds no object with a destructor: libjpeg may leave this function by longjmp. `rgb` is 24-bit, or 8-bit
-// with job.colors set.
+void ExpandRow(const uchar* indexes, int width, const TRgbxTable& colors, unsigned char* rgbx) {
+  for (int x = 0; x < width; ++x) std::memcpy(rgbx + 4 * x, colors[indexes[x]].data(), 4);
+}
+
+// Holds no object with a destructor: libjpeg may leave this function by longjmp. `rgb` holds rows as
+// job.inputSpace says, or 8-bit indexes when job.colors is set.
 bool Compress(TCompressJob& job, const QImage& rgb) {
   job.cinfo.err = jpeg_std_error(&job.error.pub);
   job.error.pub.error_exit = JumpOnJpegError;
@@ -90,8 +97,8 @@ bool Compress(TCompressJob& job, const QImage& rgb) {
 
   job.cinfo.image_width = static_cast<JDIMENSION>(rgb.width());
   job.cinfo.image_height = static_cast<JDIMENSION>(rgb.height());
-  job.cinfo.input_components = job.colors ? 4 : 3;
-  job.cinfo.in_color_space = job.colors ? JCS_EXT_RGBX : JCS_RGB;
+  job.cinfo.input_components = job.inputComponents;
+  job.cinfo.in_color_space = job.inputSpace;
   jpeg_set_defaults(&job.cinfo);
   jpeg_set_quality(&job.cinfo, kJpegQuality, TRUE);
 
@@ -101,7 +108,7 @@ bool Compress(TCompressJob& job, const QImage& rgb) {
     JSAMPROW row = const_cast<JSAMPROW>(line);
     if (job.colors) {
       row = job.row.data();
-      for (int x = 0; x < rgb.width(); ++x) std::memcpy(row + 4 * x, (*job.colors)[line[x]].data(), 4);
+      ExpandRow(line, rgb.width(), *job.colors, row);
     }
     jpeg_write_scanlines(&job.cinfo, &row, 1);
   }
@@ -162,16 +169,24 @@ bool NeedsReplaceQuestion(const QString& finalName) { return QFileInfo::exists(f
 
 TEncodeResult EncodeChartJpeg(const QImage& chart) {
   TCompressJob job{};
-  QImage rgb;
+  QImage converted;
+  const QImage* rows = &chart;
   TRgbxTable colors;
-  if (IsOpaqueIndexed(chart)) {
+  if (chart.format() == QImage::Format_RGB32) {
+    // Words 0xffRRGGBB: in memory B, G, R, pad on a little-endian machine.
+    job.inputSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    job.inputComponents = 4;
+  } else if (IsOpaqueIndexed(chart)) {
     colors = RgbxTable(chart.colorTable());
     job.colors = &colors;
     job.row.resize(static_cast<std::size_t>(chart.width()) * 4);
+    job.inputSpace = JCS_EXT_RGBX;
+    job.inputComponents = 4;
   } else {
-    rgb = chart.convertToFormat(QImage::Format_RGB888);
+    converted = chart.convertToFormat(QImage::Format_RGB888);
+    rows = &converted;
   }
-  const bool ok = Compress(job, job.colors ? chart : rgb);
+  const bool ok = Compress(job, *rows);
   TEncodeResult result;
   if (ok) {
     result.ok = true;

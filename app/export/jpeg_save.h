@@ -30,7 +30,8 @@ QString JpegFileName(const QString& chosen);
 // so the user must be asked first.
 bool NeedsReplaceQuestion(const QString& finalName);
 
-// Baseline colour JFIF at quality 90 from 24-bit RGB rows, whatever the image's own format.
+// Baseline colour JFIF at quality 90 from the image's RGB colours: the same bytes whatever its format.
+// A Format_RGB32 picture goes to the encoder without any conversion, so it is the quickest to save.
 TEncodeResult EncodeChartJpeg(const QImage& chart);
 
 // Puts the encoded bytes into the open temporary file. Returns an empty string on success, else the

@@ -83,6 +83,8 @@ class TestJpegSave : public QObject {
   void fileName();
   void writtenFileIsBaselineJfifAtQuality90();
   void pixelsMatchTheChart();
+  void sameBytesWhateverTheFormat_data();
+  void sameBytesWhateverTheFormat();
   void savingAgainReplacesAfterTheQuestion();
   void failureLosesNothing_data();
   void failureLosesNothing();
@@ -197,6 +199,30 @@ void TestJpegSave::pixelsMatchTheChart() {
       }
     }
   }
+}
+
+// 8- and 32-bit pictures reach the encoder without Qt's conversion; what it encodes must not change.
+void TestJpegSave::sameBytesWhateverTheFormat_data() {
+  QTest::addColumn<QImage>("image");
+  const QImage chart = test::ChartLikeImage();
+  QTest::newRow("8-bit chart") << chart;
+  QTest::newRow("32-bit chart") << chart.convertToFormat(QImage::Format_RGB32);
+  // Rows whose length is not a multiple of four are padded in a QImage.
+  const QImage odd = chart.copy(3, 5, 333, 201);
+  QTest::newRow("8-bit, odd width") << odd;
+  QTest::newRow("32-bit, odd width") << odd.convertToFormat(QImage::Format_RGB32);
+  QImage shortTable = odd;
+  shortTable.setColorTable(chart.colorTable().mid(0, 100));  // Later indexes are black, as in Qt.
+  QTest::newRow("8-bit, indexes past the colour table") << shortTable;
+}
+
+void TestJpegSave::sameBytesWhateverTheFormat() {
+  QFETCH(QImage, image);
+  const TEncodeResult direct = EncodeChartJpeg(image);
+  const TEncodeResult converted = EncodeChartJpeg(image.convertToFormat(QImage::Format_RGB888));
+  QVERIFY2(direct.ok, qPrintable(direct.error));
+  QVERIFY2(converted.ok, qPrintable(converted.error));
+  QVERIFY(direct.jpeg == converted.jpeg);
 }
 
 void TestJpegSave::savingAgainReplacesAfterTheQuestion() {
