@@ -156,15 +156,6 @@ void TForm1::CreateControls()
     Novy->hide();
     Uloz->hide();
 
-    // Qt shows the desktop's own file dialog where the platform theme offers one and its own otherwise.
-    // Replacing is not confirmed here: the question is asked about the name after ".jpg" is appended.
-    SavePictureDialog1 = new QFileDialog(this);
-    SavePictureDialog1->setObjectName(QStringLiteral("SavePictureDialog1"));
-    SavePictureDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SavePictureDialog1->setFileMode(QFileDialog::AnyFile);
-    SavePictureDialog1->setNameFilter(QStringLiteral("JPEG Image File (*.jpg)"));
-    SavePictureDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-
     // Tab order: the first box's fields, the second box's, then the buttons.
     QWidget* const tabOrder[] = {Input1, Input2, Input3, Prvy_meno, Prvy_rodne, Input4, Input5, Input6,
                                  Druhy_meno, Druhy_rodne, Spust, Tlac, Novy, Uloz};
@@ -301,7 +292,8 @@ void TForm1::Input6Exit(QObject*) { NormaliseDateField(Input6); }
 
 void TForm1::FormCreate()
 {
-    Basic_image->setPixmap(QPixmap::fromImage(Background()));
+    // The hidden control shares the 8-bit picture itself rather than holding a 32-bit copy of it.
+    Basic_image->setPixmap(QPixmap::fromImage(Background(), Qt::NoFormatConversion));
     ChartImage.Assign(Background());
 }
 
@@ -376,10 +368,27 @@ void TForm1::TlacClick()
     }
 }
 
+// Made on first use: Qt's own dialog with its file system model costs about a third of the window's
+// start-up time and memory, for a command many runs never give.
+void TForm1::CreateSavePictureDialog()
+{
+    // Qt shows the desktop's own file dialog where the platform theme offers one and its own otherwise.
+    // Replacing is not confirmed here: the question is asked about the name after ".jpg" is appended.
+    SavePictureDialog1 = new QFileDialog(this);
+    SavePictureDialog1->setObjectName(QStringLiteral("SavePictureDialog1"));
+    SavePictureDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SavePictureDialog1->setFileMode(QFileDialog::AnyFile);
+    SavePictureDialog1->setNameFilter(QStringLiteral("JPEG Image File (*.jpg)"));
+    SavePictureDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+}
+
 void TForm1::UlozClick()
 {
     const QPointer<QWidget> focused = focusWidget();
     auto restoreFocus = qScopeGuard([this, &focused] { ReturnFrom(focused); });
+
+    if (!SavePictureDialog1)
+        CreateSavePictureDialog();
 
     const int chosen = SavePictureDialog1->exec();
     // Enter accepts Qt's dialog even while its file name completer is open, and the completer's popup would
@@ -401,7 +410,8 @@ void TForm1::UlozClick()
             return;
     }
 
-    const TSaveResult saved = SaveChartJpeg(ChartImage.Image(), name);
+    // The drawn 32-bit picture holds the same pixels as the 8-bit one and goes to the encoder unconverted.
+    const TSaveResult saved = SaveChartJpeg(ChartImage.Surface(), name);
     if (!saved.ok)
         ShowError(saved.error);
 }

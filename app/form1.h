@@ -73,6 +73,7 @@ private:
     void NameFieldKeyPress(QWidget* next, QString& Key);
     void NormaliseDateField(QLineEdit* field);
     void DescribeResult();
+    void CreateSavePictureDialog();
     void ShowError(const QString& text);
     void ReturnFrom(QWidget* focused);
 
