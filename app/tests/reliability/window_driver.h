@@ -70,7 +70,7 @@ private:
 inline QWidget* Focused()
 {
     if (!QApplication::focusWidget())
-        QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
+        static_cast<void>(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000));
     return QApplication::focusWidget();
 }
 
