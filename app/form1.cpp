@@ -1,6 +1,8 @@
 // The window's layout, its keyboard rules, the calculate / new-calculation commands and the chart's export.
 #include "form1.h"
 
+#include <limits>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -191,7 +193,10 @@ QLineEdit* TForm1::CreateEdit(QWidget* parent, const char* name, const QString& 
     edit->setObjectName(QString::fromLatin1(name));
     edit->setAccessibleName(accessibleName);
     edit->setGeometry(x, y, width, 24);
-    if (maxLength > 0) {
+    if (maxLength == 0) {
+        // Names have no length limit; Qt's default would cut a paste at 32 767 characters.
+        edit->setMaxLength(std::numeric_limits<int>::max());
+    } else {
         edit->setMaxLength(maxLength);
         // The small date fields show all their digits only without Qt's inner text margin.
         edit->setTextMargins(-1, 0, -1, 0);

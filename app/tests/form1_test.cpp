@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <limits>
+
 #include <memory>
 
 #include "background.h"
@@ -251,7 +253,7 @@ void Form1Test::layout_data()
     QTest::addColumn<bool>("visible");
     QTest::addColumn<int>("maxLength");
 
-    const int unlimited = QLineEdit().maxLength();
+    const int unlimited = std::numeric_limits<int>::max();
     QTest::newRow("Image") << "Image" << "Form1" << QRect(16, 8, 640, 480) << "" << false << 0;
     QTest::newRow("Basic_image") << "Basic_image" << "Form1" << QRect(16, 8, 640, 480) << "" << false << 0;
     QTest::newRow("Prvy_group") << "Prvy_group" << "Form1" << QRect(152, 64, 369, 153) << "Prva osoba" << true << 0;

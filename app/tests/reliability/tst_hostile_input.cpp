@@ -110,7 +110,7 @@ void HostileInputTest::hugeNames_data()
     QTest::newRow("all four name fields") << QStringList{"Prvy_meno", "Prvy_rodne", "Druhy_meno", "Druhy_rodne"};
 }
 
-// 100 000 characters pasted: the field keeps what it can hold, the chart is drawn with the names cut at the
+// 100 000 characters pasted: the field keeps them all, the chart is drawn with the names cut at the
 // picture's edges and nothing else disturbed, and the window goes on working.
 void HostileInputTest::hugeNames()
 {
@@ -135,7 +135,7 @@ void HostileInputTest::hugeNames()
     qInfo("pasted %d characters into %s, the field kept %d; filling the fields took %lld ms, the calculation %lld ms",
           PastedLength, qPrintable(fields.join(u'+')), kept, fillMs, calculateMs);
     for (const QString& f : fields)
-        QVERIFY(Field(qPrintable(f))->text() == huge.left(Field(qPrintable(f))->maxLength()));
+        QVERIFY(Field(qPrintable(f))->text() == huge);
 
     const QImage chart = form->ChartImageCanvas().Image().convertToFormat(QImage::Format_RGB32);
     QVERIFY2(ShownChart(*form) == chart, "the window does not show the chart it drew");
@@ -177,7 +177,7 @@ void HostileInputTest::hugeNames()
     QCOMPARE(FocusedName(), QStringLiteral("Input1"));
     QVERIFY(!InResultMode());
     for (const QString& f : fields)
-        QVERIFY(Field(qPrintable(f))->text() == huge.left(Field(qPrintable(f))->maxLength()));
+        QVERIFY(Field(qPrintable(f))->text() == huge);
     QVERIFY(EventLoopAnswers());
 }
 
