@@ -6,6 +6,8 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    // Lets Wayland desktops tie the window to its launcher and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kondiciogram"));
     kondiciogram::TForm1 Form1;
     Form1.show();
     return application.exec();
