@@ -21,49 +21,18 @@
 #include "form1.h"
 #include "jpeg_decode.h"
 #include "jpeg_save.h"
+#include "window_driver.h"
 
 using namespace kondiciogram;
 
 namespace {
 
-QTime FixedClock()
-{
-    return QTime(10, 20, 30);
-}
-
-QWidget* Focused()
-{
-    return QApplication::focusWidget();
-}
-
-QString FocusedName()
-{
-    return Focused() ? Focused()->objectName() : QStringLiteral("<none>");
-}
-
-// Where a real keyboard's keys go: an open popup (such as the file name completer) takes them first.
-QWidget* KeyTarget()
-{
-    if (QWidget* popup = QApplication::activePopupWidget())
-        return popup;
-    return Focused();
-}
-
-void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* target = KeyTarget();
-    QVERIFY2(target, "no widget has the focus");
-    QTest::keyClick(target, key, modifiers);
-}
-
-void TypeText(const QString& text)
-{
-    for (QChar c : text) {
-        QWidget* target = KeyTarget();
-        QVERIFY2(target, "no widget has the focus");
-        QTest::keyClick(target, c.toLatin1());
-    }
-}
+using test::FixedClock;
+using test::Focused;
+using test::FocusedName;
+using test::KeyTarget;
+using test::PressKey;
+using test::TypeKeys;
 
 // Acts on the modal windows a command opens, one step per window, from inside their event loops,
 // and remembers each window it saw. A window no step is left for is rejected, so a test never hangs.
@@ -143,7 +112,7 @@ TModalScript::TStep TypeIntoDialog(const QStringList& entries)
     return [entries](QWidget*) {
         for (const QString& entry : entries) {
             PressKey(Qt::Key_A, Qt::ControlModifier);
-            TypeText(entry);
+            TypeKeys(entry);
             PressKey(Qt::Key_Return);
         }
     };
@@ -254,7 +223,7 @@ void ExportWindowTest::Calculate(const QStringList& fields)
     for (const QString& text : fields) {
         PressKey(Qt::Key_A, Qt::ControlModifier);
         PressKey(Qt::Key_Backspace);
-        TypeText(text);
+        TypeKeys(text);
         PressKey(Qt::Key_Return);
     }
     QCOMPARE(FocusedName(), QStringLiteral("Spust"));

@@ -10,13 +10,13 @@
 #include <QtTest>
 
 #include <limits>
-
 #include <memory>
 
 #include "background.h"
 #include "chart_canvas.h"
 #include "draw_chart.h"
 #include "form1.h"
+#include "window_driver.h"
 
 using namespace kondiciogram;
 
@@ -27,49 +27,15 @@ Q_DECLARE_METATYPE(TFields)
 
 namespace {
 
-const QTime FixedTime(10, 20, 30);
-
-QTime FixedClock()
-{
-    return FixedTime;
-}
-
-// Closes every modal message box that opens while it lives and remembers what each one said,
-// so that a test can press a button that shows one and go on.
-class TMessageBoxCloser : public QObject {
-public:
-    struct TSeen {
-        QString title, text;
-        QMessageBox::StandardButtons buttons;
-        int buttonCount = 0;
-    };
-
-    TMessageBoxCloser()
-    {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            seen.append({box->windowTitle(), box->text(), box->standardButtons(),
-                         static_cast<int>(box->buttons().size())});
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-                ok->click();
-            else
-                box->reject();
-        });
-        timer.start(10);
-    }
-
-    QList<TSeen> seen;
-
-private:
-    QTimer timer;
-};
+using test::FieldNames;
+using test::FixedClock;
+using test::Focused;
+using test::FocusedName;
+using test::PressKey;
+using test::TMessageBoxCloser;
+using test::TypeKeys;
 
 const TFields WorkedExample{"12", "5", "1970", "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova"};
-
-const char* const FieldNames[] = {"Input1", "Input2", "Input3", "Prvy_meno", "Prvy_rodne",
-                                  "Input4", "Input5", "Input6", "Druhy_meno", "Druhy_rodne"};
 
 QStringList AsList(const TFields& f)
 {
@@ -85,43 +51,6 @@ QImage ExpectedChart(const TFields& f)
     canvas.Assign(Background());
     DrawResultChart(canvas, persons, FixedClock);
     return canvas.Image().convertToFormat(QImage::Format_RGB32);
-}
-
-QWidget* Focused()
-{
-    return QApplication::focusWidget();
-}
-
-QString FocusedName()
-{
-    return Focused() ? Focused()->objectName() : QStringLiteral("<none>");
-}
-
-// Types text into whatever has the focus, one key event per character; "\b" is Backspace and
-// "\r" is Enter. Characters beyond ASCII go as key events carrying their text.
-void TypeKeys(const QString& text)
-{
-    for (QChar c : text) {
-        QWidget* target = Focused();
-        QVERIFY2(target, "no widget has the focus");
-        if (c == QLatin1Char('\b'))
-            QTest::keyClick(target, Qt::Key_Backspace);
-        else if (c == QLatin1Char('\r'))
-            QTest::keyClick(target, Qt::Key_Return);
-        else if (c.unicode() < 128)
-            QTest::keyClick(target, c.toLatin1());
-        else {
-            QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
-}
-
-void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* target = Focused();
-    QVERIFY2(target, "no widget has the focus");
-    QTest::keyClick(target, key, modifiers);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Drives the real window for the reliability tests: focus, keys, paste, message boxes, the chart on screen.
+// Drives the real window for the widget tests: focus, keys, paste, message boxes, the chart on screen.
 #pragma once
 
 #include <QApplication>
@@ -35,6 +35,8 @@ class TMessageBoxCloser : public QObject {
 public:
     struct TSeen {
         QString title, text;
+        QMessageBox::StandardButtons buttons;
+        int buttonCount = 0;
     };
 
     TMessageBoxCloser()
@@ -43,7 +45,8 @@ public:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box)
                 return;
-            seen.append({box->windowTitle(), box->text()});
+            seen.append({box->windowTitle(), box->text(), box->standardButtons(),
+                         static_cast<int>(box->buttons().size())});
             QWidget* owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
             if (QAbstractButton* ok = box->button(QMessageBox::Ok))
                 ok->click();
@@ -76,21 +79,39 @@ inline QWidget* Focused()
 
 inline QString FocusedName() { return Focused() ? Focused()->objectName() : QStringLiteral("<none>"); }
 
-// One key press and release on whatever has the focus, as the keyboard would send it.
+// Where a real keyboard's keys go: an open popup (such as the file name completer) takes them first.
+inline QWidget* KeyTarget()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup;
+    return Focused();
+}
+
+// One key press and release where the keyboard would send it.
 inline void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QWidget* target = Focused();
+    QWidget* target = KeyTarget();
     QVERIFY2(target, "no widget has the focus");
     QTest::keyClick(target, key, modifiers);
 }
 
-// ASCII text as one key event per character.
+// One key event per character; "\b" is Backspace and "\r" is Enter. Characters beyond ASCII go as
+// key events carrying their text, since QTest::keyClicks aborts on them.
 inline void TypeKeys(const QString& text)
 {
     for (QChar c : text) {
-        QWidget* target = Focused();
+        QWidget* target = KeyTarget();
         QVERIFY2(target, "no widget has the focus");
-        QTest::keyClick(target, c.toLatin1());
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(target, Qt::Key_Backspace);
+        else if (c == QLatin1Char('\r'))
+            QTest::keyClick(target, Qt::Key_Return);
+        else if (c.unicode() < 128)
+            QTest::keyClick(target, c.toLatin1());
+        else {
+            QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
     }
 }
 
