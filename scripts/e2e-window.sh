@@ -8,7 +8,7 @@
 # Every wait is bounded; Xvfb and the program are stopped by their process ids.
 set -euo pipefail
 
-program=$1
+program=$(realpath "$1")
 chart_check=$2
 out=$3
 mkdir -p "$out"
@@ -63,7 +63,11 @@ unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP DESKTOP_SESSION GNOME_DESKTOP_SES
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$HOME"
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI
-"$program" >"$work/program.log" 2>&1 &
+# The save dialog opens in the working folder, so the name typed there needs no path: typing a path
+# lets the dialog's completion list open and close under the keys, which can swallow one of them.
+saved_dir="$work/saved"
+mkdir -p "$saved_dir"
+(cd "$saved_dir" && exec "$program") >"$work/program.log" 2>&1 &
 app_pid=$!
 
 title=$(printf 'x%.0s' $(seq 50))
@@ -113,8 +117,6 @@ kill -0 "$app_pid" 2>/dev/null || { cat "$work/program.log"; echo "the program e
 echo "screenshots: $out/window-input.png $out/window-result.png"
 
 # The save road: Tab from Novy vypocet to Uloz, Enter opens the dialog, the name is typed, Enter saves.
-saved_dir="$work/saved"
-mkdir -p "$saved_dir"
 # Any window other than the main one is the dialog.
 dialog_window() {
   xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null | grep -vx "$wid" | head -n1 || true
@@ -140,7 +142,7 @@ dialog=$(wait_dialog)
 [ -n "$dialog" ] || { cat "$work/program.log"; echo "Enter on Uloz opened no dialog"; exit 1; }
 echo "save dialog: window $dialog, \"$(xdotool getwindowname "$dialog")\""
 # The file name field has the focus: the typed name needs no click.
-timeout 20 xdotool type --delay 30 -- "$saved_dir/chart"
+timeout 20 xdotool type --delay 30 -- chart
 sleep 0.5
 import -window "$dialog" "$out/save-dialog.png"
 timeout 5 xdotool key Return
