@@ -179,10 +179,7 @@ private:
     template <typename T = QWidget>
     T* Control(const char* name)
     {
-        auto* control = form->findChild<T*>(QString::fromLatin1(name));
-        if (!control)
-            qFatal("control %s not found", name);
-        return control;
+        return test::Control<T>(*form, name);
     }
     void Calculate(const QStringList& fields);
     void VerifyResultMode(const char* focus);

@@ -69,6 +69,17 @@ private:
     QTimer timer_;
 };
 
+// A control of the window by its object name; a missing one ends the test run, since every later step
+// would only fail for the same reason.
+template <typename T = QWidget>
+T* Control(QWidget& form, const char* name)
+{
+    auto* control = form.findChild<T*>(QString::fromLatin1(name));
+    if (!control)
+        qFatal("control %s not found", name);
+    return control;
+}
+
 // The focused widget, waiting a moment for a window that is being activated again after a message box.
 inline QWidget* Focused()
 {
