@@ -4,6 +4,7 @@
 #include "chart_font.h"
 #include "day_count.h"
 #include "draw_chart.h"
+#include "qt_benchmark_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -156,11 +157,5 @@ BENCHMARK(ChartFloor)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kondiciogram::RunQtBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Time from a click on Prepocitaj until the chart has been painted into the window, on the offscreen platform.
 #include "form1.h"
+#include "qt_benchmark_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,11 +91,5 @@ BENCHMARK(ClickToChart)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kondiciogram::RunQtBenchmarks<QApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 #include "chart_canvas.h"
 #include "draw_chart.h"
 #include "jpeg_save.h"
+#include "qt_benchmark_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -204,11 +205,5 @@ BENCHMARK(EncodeChartJpegBench)->Name("EncodeChartJpeg")->ArgName("bits")->Arg(3
 
 int main(int argc, char** argv)
 {
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kondiciogram::RunQtBenchmarks<QGuiApplication>(argc, argv);
 }
