@@ -7,6 +7,7 @@
 # "startup NAME MEDIAN_MAP_MS MEDIAN_PEAK_RSS_KB MEDIAN_CPU_MS RUNS" (CPU: user and system, the whole run).
 # Every wait is bounded; Xvfb is stopped by its process id.
 set -euo pipefail
+. "$(dirname "$0")/xvfb.sh"
 
 runs=15
 warmup=1
@@ -28,25 +29,13 @@ chmod 700 "$work"
 xvfb_pid=
 cleanup() {
   set +e
-  if [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; then
-    for _ in $(seq 50); do kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
+  stop_process "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb gave no display number" >&2; exit 1; }
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+start_xvfb "$work" || exit 1
 export XDG_RUNTIME_DIR="$work"
 export QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI

@@ -7,6 +7,7 @@
 # chart-diff.png, save-dialog.png (the dialog with the typed name) and saved-chart.jpg (the saved file).
 # Every wait is bounded; Xvfb and the program are stopped by their process ids.
 set -euo pipefail
+. "$(dirname "$0")/xvfb.sh"
 
 program=$(realpath "$1")
 chart_check=$2
@@ -23,37 +24,16 @@ work=$(mktemp -d)
 chmod 700 "$work"
 xvfb_pid=
 app_pid=
-# Stops one process of ours: TERM, a bounded wait, then KILL.
-stop() {
-  local pid=$1
-  [ -n "$pid" ] || return 0
-  kill "$pid" 2>/dev/null || return 0
-  for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
 cleanup() {
   set +e
-  stop "$app_pid"
-  stop "$xvfb_pid"
+  stop_process "$app_pid"
+  stop_process "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-# Xvfb picks a free display and writes its number to the descriptor given to -displayfd.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb gave no display number"; exit 1; }
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+start_xvfb "$work" || exit 1
 echo "Xvfb on $DISPLAY (pid $xvfb_pid)"
 
 export XDG_RUNTIME_DIR="$work"
