@@ -1,43 +1,60 @@
 #!/usr/bin/env bash
-# Starts a private CUPS scheduler for the print tests, with one queue that writes each job's PDF to a file.
+# Starts a private CUPS scheduler whose configuration, spool, logs, output and socket live in DIR,
+# with two queues of its own (see cups-queues.sh).
+#
 # Usage: cups-start.sh DIR [--no-default]
-#   DIR gets the configuration, the spool, the logs, the socket DIR/cups.sock, the pid file DIR/cupsd.pid and
-#   the printed output DIR/output/out.pdf. With --no-default the queue exists but no default printer is set.
-#   A second queue, kondiciogram-refusing, refuses every job (its output would be DIR/output/refused.pdf).
+# The scheduler never runs with root's powers: an ordinary user runs it as themselves; root runs it in a
+# new user namespace, where it has no power over any file and works on DIR only as the owner of DIR.
+# Writes DIR/cupsd.pid and DIR/server (the socket path for CUPS_SERVER). The socket lives in DIR, or,
+# where that path would not fit into a socket address, in a short private folder named in DIR/socket-dir.
+# Exits 77 (skip) with the reason when no scheduler can run on this machine, 1 on any other failure.
 set -euo pipefail
 
+here=$(cd "$(dirname "$0")" && pwd)
 dir=${1:?usage: cups-start.sh DIR [--no-default]}
-make_default=yes
-[ "${2:-}" = --no-default ] && make_default=no
-queue=kondiciogram-test
+queue_args=()
+[ "${2:-}" = --no-default ] && queue_args=(--no-default)
+
+skip() { echo "SKIPPED: cups-start: $*" >&2; exit 77; }
+fail() { echo "cups-start: $*" >&2; exit 1; }
 
 cupsd_bin=$(command -v cupsd || echo /usr/sbin/cupsd)
-lpadmin_bin=$(command -v lpadmin || echo /usr/sbin/lpadmin)
-cupsreject_bin=$(command -v cupsreject || echo /usr/sbin/cupsreject)
-for tool in "$cupsd_bin" "$lpadmin_bin" "$cupsreject_bin"; do
-  [ -x "$tool" ] || { echo "cups-start: $tool not found (install cups and cups-client)" >&2; exit 1; }
-done
-[ "$(id -u)" -eq 0 ] || { echo "cups-start: must run as root (the scheduler checks its file ownership)" >&2; exit 1; }
+[ -x "$cupsd_bin" ] || skip "no CUPS scheduler (cupsd) on this machine: install cups"
+command -v lpstat >/dev/null || skip "no lpstat on this machine: install cups-client"
 
 # A scheduler left over from an interrupted run would hold the socket.
-if [ -f "$dir/cupsd.pid" ]; then "$(dirname "$0")/cups-stop.sh" "$dir" || true; fi
+if [ -f "$dir/cupsd.pid" ]; then "$here/cups-stop.sh" "$dir" || true; fi
 rm -rf "$dir"
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
+
 socket=$dir/cups.sock
-# sun_path holds 108 bytes.
-[ ${#socket} -lt 100 ] || { echo "cups-start: socket path too long: $socket" >&2; exit 1; }
+# A socket address holds 108 bytes.
+if [ ${#socket} -ge 100 ]; then
+  short=$(mktemp -d "${TMPDIR:-/tmp}/kondiciogram-cups.XXXXXX")
+  echo "$short" >"$dir/socket-dir"
+  socket=$short/cups.sock
+fi
+echo "$socket" >"$dir/server"
+
+if [ "$(id -u)" -eq 0 ]; then
+  # cupsd never runs its children as root. An unmapped user namespace leaves the scheduler without root's
+  # power over files, so it works on the build folder as its owner, wherever that folder is.
+  unshare --user true 2>/dev/null \
+    || skip "root needs a user namespace to run the scheduler without root's powers, and unshare --user failed"
+  launcher=(unshare --user)
+  run_user=nobody
+  run_group=$(id -gn nobody)
+else
+  launcher=()
+  run_user=$(id -un)
+  run_group=$(id -gn)
+fi
 
 mkdir -p "$dir/ppd" "$dir/spool" "$dir/cache" "$dir/state" "$dir/log" "$dir/tmp" "$dir/output"
-chmod 0755 "$dir" "$dir/ppd" "$dir/cache" "$dir/state" "$dir/log"
-chown root:lp "$dir/tmp" "$dir/spool"
-chmod 1770 "$dir/tmp"
-chmod 0710 "$dir/spool"
-# The job's output is written by the scheduler's children, which run as lp.
-chown lp:lp "$dir/output"
-chmod 0755 "$dir/output"
+chmod 0700 "$dir/spool" "$dir/tmp"
 
-cat > "$dir/cupsd.conf" <<CONF
+cat >"$dir/cupsd.conf" <<CONF
 Listen $socket
 LogLevel warn
 MaxLogSize 0
@@ -57,7 +74,7 @@ DefaultPolicy open
 </Policy>
 CONF
 
-cat > "$dir/cups-files.conf" <<CONF
+cat >"$dir/cups-files.conf" <<CONF
 ServerRoot $dir
 RequestRoot $dir/spool
 CacheDir $dir/cache
@@ -67,14 +84,14 @@ AccessLog $dir/log/access_log
 ErrorLog $dir/log/error_log
 PageLog $dir/log/page_log
 FileDevice Yes
-SystemGroup root
-User lp
-Group lp
+SystemGroup $run_group
+User $run_user
+Group $run_group
 CONF
 chmod 0644 "$dir/cupsd.conf" "$dir/cups-files.conf"
 
 # No filter at all: the queue stores exactly the PDF the program sends.
-cat > "$dir/passthrough.ppd" <<'PPD'
+cat >"$dir/passthrough.ppd" <<'PPD'
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
@@ -109,8 +126,8 @@ cat > "$dir/passthrough.ppd" <<'PPD'
 *CloseUI: *Resolution
 PPD
 
-"$cupsd_bin" -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" </dev/null >"$dir/log/cupsd.out" 2>&1 &
-echo $! > "$dir/cupsd.pid"
+"${launcher[@]}" "$cupsd_bin" -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" </dev/null >"$dir/log/cupsd.out" 2>&1 &
+echo $! >"$dir/cupsd.pid"
 
 export CUPS_SERVER=$socket
 ready=no
@@ -120,13 +137,9 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 if [ $ready != yes ]; then
-  echo "cups-start: the scheduler did not come up; its logs:" >&2
   cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
-  exit 1
+  fail "the scheduler did not come up; its logs are above"
 fi
 
-"$lpadmin_bin" -p "$queue" -E -v "file:$dir/output/out.pdf" -P "$dir/passthrough.ppd"
-"$lpadmin_bin" -p kondiciogram-refusing -E -v "file:$dir/output/refused.pdf" -P "$dir/passthrough.ppd"
-"$cupsreject_bin" kondiciogram-refusing
-if [ $make_default = yes ]; then "$lpadmin_bin" -d "$queue"; fi
-echo "cups-start: scheduler $(cat "$dir/cupsd.pid") on $socket, queue $queue (default: $make_default)"
+"$here/cups-queues.sh" "$dir" "${queue_args[@]}"
+echo "cups-start: scheduler $(cat "$dir/cupsd.pid") as $run_user on $socket"

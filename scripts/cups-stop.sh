@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Stops the private CUPS scheduler of cups-start.sh by the process id in its pid file and removes its folder.
+# Stops the private CUPS scheduler of cups-start.sh by the process id in its pid file and removes its folders.
 # Usage: cups-stop.sh DIR
 set -uo pipefail
 
@@ -21,5 +21,9 @@ if [ -f "$pidfile" ]; then
       kill -KILL "$pid" 2>/dev/null
     fi
   fi
+fi
+if [ -f "$dir/socket-dir" ]; then
+  short=$(cat "$dir/socket-dir")
+  case $short in */kondiciogram-cups.*) rm -rf "$short" ;; esac
 fi
 rm -rf "$dir"

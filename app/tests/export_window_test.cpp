@@ -33,95 +33,9 @@ using test::FocusedName;
 using test::KeyTarget;
 using test::PressKey;
 using test::TypeKeys;
-
-// Acts on the modal windows a command opens, one step per window, from inside their event loops,
-// and remembers each window it saw. A window no step is left for is rejected, so a test never hangs.
-class TModalScript : public QObject {
-public:
-    using TStep = std::function<void(QWidget* modal)>;
-
-    struct TSeen {
-        QString className, objectName, title, text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QMessageBox::StandardButtons buttons;
-        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-        bool closedByStep = true;
-    };
-
-    explicit TModalScript(QList<TStep> steps) : steps(std::move(steps))
-    {
-        connect(&timer, &QTimer::timeout, this, [this] { Tick(); });
-        timer.start(20);
-    }
-
-    QList<TSeen> seen;
-    int unexpected = 0;
-    bool Done() const { return next == steps.size(); }
-
-private:
-    void Tick()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        // Keys go to the active window; wait until the modal one has become it.
-        if (QApplication::activeWindow() != modal && ++waited < 100)
-            return;
-        waited = 0;
-        TSeen s{QString::fromLatin1(modal->metaObject()->className()), modal->objectName(), modal->windowTitle()};
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            s.text = box->text();
-            s.icon = box->icon();
-            s.buttons = box->standardButtons();
-            if (box->defaultButton())
-                s.defaultButton = box->standardButton(box->defaultButton());
-        }
-        if (next < steps.size()) {
-            steps[next++](modal);
-        } else {
-            ++unexpected;
-            Dismiss(modal);
-        }
-        // A mnemonic key clicks its button only after a short animation.
-        const QPointer<QWidget> watched = modal;
-        QTest::qWaitFor([&watched] { return !watched || !watched->isVisible(); }, 2000);
-        if (watched && watched->isVisible()) {
-            s.closedByStep = false;
-            Dismiss(modal);
-        }
-        seen.append(s);
-    }
-
-    static void Dismiss(QWidget* modal)
-    {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    }
-
-    QList<TStep> steps;
-    qsizetype next = 0;
-    int waited = 0;
-    QTimer timer;
-};
-
-// The file dialog step of a user who types a name and presses Enter; the name may be a folder first.
-TModalScript::TStep TypeIntoDialog(const QStringList& entries)
-{
-    return [entries](QWidget*) {
-        for (const QString& entry : entries) {
-            PressKey(Qt::Key_A, Qt::ControlModifier);
-            TypeKeys(entry);
-            PressKey(Qt::Key_Return);
-        }
-    };
-}
-
-TModalScript::TStep PressInBox(Qt::Key key)
-{
-    return [key](QWidget*) { PressKey(key); };
-}
+using test::TModalScript;
+using test::TypeIntoDialog;
+using test::PressInBox;
 
 QByteArray ReadAll(const QString& path)
 {
@@ -172,8 +86,6 @@ private slots:
     void saveFailure();
 
     void printWithoutDefaultPrinter();
-    void printOnDefaultQueue();
-    void printRefusedByQueue();
 
 private:
     template <typename T = QWidget>
@@ -481,8 +393,8 @@ void ExportWindowTest::saveFailure()
 // Shift+Tab from Novy reaches Tlac; Enter prints.
 void ExportWindowTest::printWithoutDefaultPrinter()
 {
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        QSKIP("needs a system without a default printer (the test sets CUPS_SERVER to a missing socket)");
+    QVERIFY2(QPrinterInfo::defaultPrinter().isNull(),
+             "needs a machine without a scheduler: CUPS_SERVER is meant to name a socket where none listens");
 
     PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(FocusedName(), QStringLiteral("Tlac"));
@@ -496,50 +408,6 @@ void ExportWindowTest::printWithoutDefaultPrinter()
     QCOMPARE(script.seen[0].icon, QMessageBox::Critical);
     QCOMPARE(script.seen[0].text,
              QStringLiteral("Cannot print the chart: no default printer is set up. Nothing was printed."));
-    VerifyResultMode("Tlac");
-}
-
-void ExportWindowTest::printOnDefaultQueue()
-{
-    const QString output = qEnvironmentVariable("KONDICIOGRAM_CUPS_OUTPUT");
-    if (output.isEmpty() || QPrinterInfo::defaultPrinterName() != QLatin1String("kondiciogram-test"))
-        QSKIP("needs the private CUPS scheduler of the cups_window fixture");
-    const QString pdf = QDir(output).filePath(QStringLiteral("out.pdf"));
-    QVERIFY(!QFileInfo::exists(pdf));
-
-    PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(FocusedName(), QStringLiteral("Tlac"));
-    TModalScript script({});
-    PressKey(Qt::Key_Return);
-
-    QCOMPARE(script.unexpected, 0);
-    VerifyResultMode("Tlac");
-    // The scheduler writes the job in the background; a complete PDF ends with its end-of-file marker.
-    QTRY_VERIFY_WITH_TIMEOUT(ReadAll(pdf).trimmed().endsWith("%%EOF"), 30000);
-    const QByteArray printed = ReadAll(pdf);
-    QVERIFY(printed.startsWith("%PDF-"));
-    QVERIFY(printed.contains("/Image"));
-}
-
-void ExportWindowTest::printRefusedByQueue()
-{
-    const QString output = qEnvironmentVariable("KONDICIOGRAM_CUPS_OUTPUT");
-    if (output.isEmpty() || QPrinterInfo::defaultPrinterName() != QLatin1String("kondiciogram-refusing"))
-        QSKIP("needs the private CUPS scheduler of the cups_window fixture, with PRINTER=kondiciogram-refusing");
-
-    PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(FocusedName(), QStringLiteral("Tlac"));
-    TModalScript script({PressInBox(Qt::Key_Return)});
-    PressKey(Qt::Key_Return);
-
-    QVERIFY(script.Done());
-    QCOMPARE(script.unexpected, 0);
-    QCOMPARE(script.seen[0].title, QStringLiteral("Chyba"));
-    QCOMPARE(script.seen[0].icon, QMessageBox::Critical);
-    QVERIFY2(script.seen[0].text.contains(QStringLiteral("kondiciogram-refusing"))
-                 && script.seen[0].text.contains(QStringLiteral("Nothing was printed")),
-             qPrintable(script.seen[0].text));
-    QVERIFY(!QFileInfo::exists(QDir(output).filePath(QStringLiteral("refused.pdf"))));
     VerifyResultMode("Tlac");
 }
 

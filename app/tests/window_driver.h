@@ -7,11 +7,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QtTest>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -67,6 +69,78 @@ public:
 
 private:
     QTimer timer_;
+};
+
+// Acts on the modal windows a command opens, one step per window, from inside their event loops,
+// and remembers each window it saw. A window no step is left for is rejected, so a test never hangs.
+class TModalScript : public QObject {
+public:
+    using TStep = std::function<void(QWidget* modal)>;
+
+    struct TSeen {
+        QString className, objectName, title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        bool closedByStep = true;
+    };
+
+    explicit TModalScript(QList<TStep> steps) : steps(std::move(steps))
+    {
+        connect(&timer, &QTimer::timeout, this, [this] { Tick(); });
+        timer.start(20);
+    }
+
+    QList<TSeen> seen;
+    int unexpected = 0;
+    bool Done() const { return next == steps.size(); }
+
+private:
+    void Tick()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        // Keys go to the active window; wait until the modal one has become it.
+        if (QApplication::activeWindow() != modal && ++waited < 100)
+            return;
+        waited = 0;
+        TSeen s{QString::fromLatin1(modal->metaObject()->className()), modal->objectName(), modal->windowTitle()};
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            s.text = box->text();
+            s.icon = box->icon();
+            s.buttons = box->standardButtons();
+            if (box->defaultButton())
+                s.defaultButton = box->standardButton(box->defaultButton());
+        }
+        if (next < steps.size()) {
+            steps[next++](modal);
+        } else {
+            ++unexpected;
+            Dismiss(modal);
+        }
+        // A mnemonic key clicks its button only after a short animation.
+        const QPointer<QWidget> watched = modal;
+        QTest::qWaitFor([&watched] { return !watched || !watched->isVisible(); }, 2000);
+        if (watched && watched->isVisible()) {
+            s.closedByStep = false;
+            Dismiss(modal);
+        }
+        seen.append(s);
+    }
+
+    static void Dismiss(QWidget* modal)
+    {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
+    QList<TStep> steps;
+    qsizetype next = 0;
+    int waited = 0;
+    QTimer timer;
 };
 
 // A control of the window by its object name; a missing one ends the test run, since every later step
@@ -192,6 +266,38 @@ inline std::unique_ptr<TForm1> OpenWindow()
     if (!QTest::qWaitForWindowActive(form.get()))
         return nullptr;
     return form;
+}
+
+// The file dialog step of a user who types a name and presses Enter; the name may be a folder first.
+inline TModalScript::TStep TypeIntoDialog(const QStringList& entries)
+{
+    return [entries](QWidget*) {
+        for (const QString& entry : entries) {
+            PressKey(Qt::Key_A, Qt::ControlModifier);
+            TypeKeys(entry);
+            PressKey(Qt::Key_Return);
+        }
+    };
+}
+
+inline TModalScript::TStep PressInBox(Qt::Key key)
+{
+    return [key](QWidget*) { PressKey(key); };
+}
+
+// From input mode with the focus in Input1: each field's text replaced by typing, Enter after each, then
+// Enter on Prepocitaj.
+inline void Calculate(const QStringList& fields)
+{
+    QCOMPARE(FocusedName(), QStringLiteral("Input1"));
+    for (const QString& text : fields) {
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        PressKey(Qt::Key_Backspace);
+        TypeKeys(text);
+        PressKey(Qt::Key_Return);
+    }
+    QCOMPARE(FocusedName(), QStringLiteral("Spust"));
+    PressKey(Qt::Key_Return);
 }
 
 } // namespace kondiciogram::test

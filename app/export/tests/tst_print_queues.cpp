@@ -1,0 +1,110 @@
+// Printing on real CUPS queues of a private scheduler: the default queue prints the page, a refusing queue
+// and a missing default end in an error and print nothing.
+#include "chart_print.h"
+
+#include "print_check.h"
+#include "print_queues.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTest>
+
+using namespace kondiciogram;
+using namespace kondiciogram::test;
+
+class TestPrintQueues : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void printsOnTheDefaultQueue();
+    void refusingQueueIsAnError();
+    void refusingDefaultQueueIsAnError();
+    void noDefaultPrinterIsAnError();
+};
+
+void TestPrintQueues::initTestCase()
+{
+    QVERIFY2(!CupsDir().isEmpty(), "run this test through scripts/with-cups.sh");
+}
+
+// Every case starts from the queues as the scheduler set them up, whatever the case before changed.
+void TestPrintQueues::init()
+{
+    QString output;
+    QVERIFY2(ResetPrintQueues(true, &output), qPrintable(output));
+    QCOMPARE(QPrinterInfo::defaultPrinterName(), AcceptingQueue);
+    QCOMPARE(PrintedFiles(), QStringList());
+}
+
+void TestPrintQueues::printsOnTheDefaultQueue()
+{
+    const QString pdf = QDir(CupsOutput()).filePath(QStringLiteral("out.pdf"));
+    const QImage chart = FramedChart();
+
+    const TPrintResult result = PrintChart(chart);
+
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY2(WaitForCompletePdf(pdf, 30), "the queue wrote no complete PDF within 30 s");
+    // The same printer as PrintChart sets it up tells where the chart must be.
+    QPrinter same(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    same.setPageSize(QPrinterInfo::defaultPrinter().defaultPageSize());
+    QCOMPARE(same.pageLayout().pageSize().id(), QPageSize::A4);
+    const QString problem = CheckPrintedPage(pdf, chart, ExpectedChartInPoints(same));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestPrintQueues::refusingQueueIsAnError()
+{
+    const QPrinterInfo refusing = QPrinterInfo::printerInfo(RefusingQueue);
+    QVERIFY(!refusing.isNull());
+    QPrinter printer(refusing, QPrinter::HighResolution);
+
+    const TPrintResult result = PrintChart(FramedChart(), printer);
+
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains(RefusingQueue) && result.error.contains("not accepting jobs"),
+             qPrintable(result.error));
+    QCOMPARE(PrintedFiles(), QStringList());
+}
+
+// The default queue exists but refuses every job: an error naming the queue and CUPS's reason, nothing printed.
+void TestPrintQueues::refusingDefaultQueueIsAnError()
+{
+    QString output;
+    QVERIFY2(SetDefaultQueue(RefusingQueue, &output), qPrintable(output));
+    QCOMPARE(QPrinterInfo::defaultPrinterName(), RefusingQueue);
+
+    const TPrintResult result = PrintChart(FramedChart());
+
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains(RefusingQueue) && result.error.contains("not accepting jobs"),
+             qPrintable(result.error));
+    QVERIFY2(result.error.contains("Nothing was printed"), qPrintable(result.error));
+    QCOMPARE(PrintedFiles(), QStringList());
+}
+
+void TestPrintQueues::noDefaultPrinterIsAnError()
+{
+    QString output;
+    QVERIFY2(ResetPrintQueues(false, &output), qPrintable(output));
+    // Queues exist, so Qt alone would have printed on one of them.
+    QCOMPARE(QPrinterInfo::availablePrinterNames().size(), 2);
+    QVERIFY(QPrinterInfo::defaultPrinter().isNull());
+
+    const TPrintResult result = PrintChart(FramedChart());
+
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains("no default printer"), qPrintable(result.error));
+    QString jobs;
+    QVERIFY2(Run(QStringLiteral("lpstat"), {"-W", "all", "-o"}, &jobs), qPrintable(jobs));
+    QCOMPARE(jobs.trimmed(), QString());
+    QCOMPARE(PrintedFiles(), QStringList());
+}
+
+QTEST_MAIN(TestPrintQueues)
+#include "tst_print_queues.moc"

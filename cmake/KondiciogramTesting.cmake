@@ -1,0 +1,67 @@
+# One helper that adds a test of this project: its program, its environment and the private services it needs.
+include_guard(GLOBAL)
+
+# Qt wants a private runtime folder; one per build serves every test.
+set(KONDICIOGRAM_TEST_RUNTIME_DIR ${CMAKE_BINARY_DIR}/xdg-runtime)
+file(MAKE_DIRECTORY ${KONDICIOGRAM_TEST_RUNTIME_DIR})
+file(CHMOD ${KONDICIOGRAM_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(KONDICIOGRAM_SCRIPTS_DIR ${PROJECT_SOURCE_DIR}/scripts)
+
+# kondiciogram_add_test(<name>
+#     [SOURCES <file>...] [LINK <library>...]   builds the program <name> from these
+#     [COMMAND <command> <arg>...]                what runs; the program <name> by default
+#     [QT]                                        on Qt's offscreen platform
+#     [CUPS [NO_DEFAULT]]                         against a private print scheduler of its own (with-cups.sh)
+#     [WRAPPER <script>]                          run through scripts/<script>, e.g. with-small-mounts.sh
+#     [TIMEOUT <seconds>] [ENVIRONMENT <var=value>...] [LABELS <label>...])
+# The test is one CTest entry that runs every slot and row of its program, so that a new one needs no change
+# here. A test that cannot run on this machine exits 77 and is reported as skipped, with its reason.
+# Printing tests without CUPS see no scheduler at all, so that the machine's own printers never get a job.
+function(kondiciogram_add_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "QT;CUPS;NO_DEFAULT" "TIMEOUT;WRAPPER"
+                        "SOURCES;LINK;COMMAND;ENVIRONMENT;LABELS")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "kondiciogram_add_test(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if(arg_SOURCES)
+    add_executable(${name} ${arg_SOURCES})
+    target_link_libraries(${name} PRIVATE ${arg_LINK})
+    target_compile_features(${name} PRIVATE cxx_std_20)
+    target_compile_definitions(${name} PRIVATE KONDICIOGRAM_SCRIPTS_DIR="${KONDICIOGRAM_SCRIPTS_DIR}")
+    kondiciogram_target_warnings(${name})
+  endif()
+  set(command ${arg_COMMAND})
+  if(NOT command)
+    set(command $<TARGET_FILE:${name}>)
+  endif()
+  if(arg_WRAPPER)
+    set(command ${KONDICIOGRAM_SCRIPTS_DIR}/${arg_WRAPPER} ${command})
+  endif()
+  set(environment XDG_RUNTIME_DIR=${KONDICIOGRAM_TEST_RUNTIME_DIR})
+  if(arg_CUPS)
+    set(cups ${CMAKE_CURRENT_BINARY_DIR}/cups-${name})
+    if(arg_NO_DEFAULT)
+      list(APPEND cups --no-default)
+    endif()
+    set(command ${KONDICIOGRAM_SCRIPTS_DIR}/with-cups.sh ${cups} -- ${command})
+  else()
+    list(APPEND environment CUPS_SERVER=${CMAKE_CURRENT_BINARY_DIR}/no-scheduler-here.sock)
+  endif()
+  if(arg_QT)
+    list(APPEND environment QT_QPA_PLATFORM=offscreen)
+  endif()
+  list(APPEND environment ${arg_ENVIRONMENT})
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 120)
+  endif()
+
+  add_test(NAME ${name} COMMAND ${command})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "${environment}"
+    ENVIRONMENT_MODIFICATION "PRINTER=unset:;LPDEST=unset:"
+    SKIP_RETURN_CODE 77
+    TIMEOUT ${arg_TIMEOUT})
+  if(arg_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${arg_LABELS}")
+  endif()
+endfunction()
