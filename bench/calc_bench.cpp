@@ -1,7 +1,5 @@
 // Cost of one calculation from the ten field texts to the agreement, and its dependence on the birth year.
-#include "agreement.h"
-#include "day_count.h"
-#include "input_record.h"
+#include "calculation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,10 +19,8 @@ void FieldsToAgreement(benchmark::State& state)
     const TFieldTexts fields = Pair(static_cast<int>(state.range(0)));
     TInputRecord record;
     for (auto _ : state) {
-        BuildInputRecord(record, fields);
-        const auto dates = record.ParseRecord();
-        auto result = ComputeAgreement(DayDifference(dates->first, dates->second));
-        benchmark::DoNotOptimize(result);
+        auto calculation = Calculate(record, fields);
+        benchmark::DoNotOptimize(calculation);
     }
     state.SetItemsProcessed(state.iterations());
 }

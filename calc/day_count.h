@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "input_record.h"
+#include "birth_date.h"
 
 namespace kondiciogram {
 

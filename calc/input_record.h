@@ -6,14 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace kondiciogram {
+#include "birth_date.h"
 
-struct TBirthDate {
-    std::int32_t day = 0;
-    std::int32_t month = 0;
-    std::int32_t year = 0;
-    friend bool operator==(const TBirthDate&, const TBirthDate&) = default;
-};
+namespace kondiciogram {
 
 struct TParsedDates {
     TBirthDate first;
@@ -56,8 +51,5 @@ private:
 
 // Reset, then the appends of both persons' lines in their fixed order.
 void BuildInputRecord(TInputRecord& record, const TFieldTexts& fields);
-
-// True when the date exists in the Gregorian calendar.
-bool IsRealDate(const TBirthDate& date);
 
 } // namespace kondiciogram

@@ -1,7 +1,5 @@
 // libFuzzer target: arbitrary bytes as the ten field texts, through the record to the agreement.
-#include "agreement.h"
-#include "day_count.h"
-#include "input_record.h"
+#include "calculation.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -95,8 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               texts[0], texts[1], texts[2], texts[3], texts[4]};
 
     TInputRecord record;
-    BuildInputRecord(record, fields);
-    const auto dates = record.ParseRecord();
+    const auto calculation = Calculate(record, fields);
 
     // Full stops typed into date fields move the pieces of a date; the oracle covers the rest.
     bool datesHaveStops = false;
@@ -105,24 +102,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!datesHaveStops) {
         const auto first = ExpectedDate(texts[0], texts[1], texts[2]);
         const auto second = ExpectedDate(texts[5], texts[6], texts[7]);
-        Check(dates.has_value() == (first && second), "parse succeeds exactly for real dates in range");
-        if (dates) {
-            Check(dates->first == *first && dates->second == *second, "dates read back");
+        Check(calculation.has_value() == (first && second), "calculation succeeds exactly for real dates in range");
+        if (calculation) {
+            Check(calculation->first.birth == *first && calculation->second.birth == *second, "dates read back");
         }
     }
-    if (!dates)
+    if (!calculation)
         return 0;
-    Check(IsRealDate(dates->first) && IsRealDate(dates->second), "accepted dates are real");
-
-    const auto result = ComputeAgreement(DayDifference(dates->first, dates->second));
+    Check(IsRealDate(calculation->first.birth) && IsRealDate(calculation->second.birth), "accepted dates are real");
+    Check(calculation->first.name == texts[3] && calculation->first.maiden == texts[4]
+              && calculation->second.name == texts[8] && calculation->second.maiden == texts[9],
+          "names as typed");
+    const TAgreementResult& result = calculation->agreement;
+    Check(result.dayDifference == calculation->second.dayCount - calculation->first.dayCount, "difference of counts");
     CheckAgreement(result);
 
     TInputRecord swappedRecord;
-    BuildInputRecord(swappedRecord, swapped);
-    const auto swappedDates = swappedRecord.ParseRecord();
-    Check(swappedDates && swappedDates->first == dates->second && swappedDates->second == dates->first,
+    const auto swappedCalculation = Calculate(swappedRecord, swapped);
+    Check(swappedCalculation && swappedCalculation->first.birth == calculation->second.birth
+              && swappedCalculation->second.birth == calculation->first.birth,
           "swapped persons read back");
-    const auto back = ComputeAgreement(DayDifference(swappedDates->first, swappedDates->second));
+    const TAgreementResult& back = swappedCalculation->agreement;
     Check(back.dayDifference == -result.dayDifference, "swap: difference sign");
     for (std::size_t i = 0; i < 3; ++i) {
         Check(back.cycles[i].remainder == -result.cycles[i].remainder, "swap: remainder sign");

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PercentTable{23, {100, 91, 82, 73, 65, 56, 47, 39, 30, 21, 13, 4}},
                     PercentTable{28, {100, 92, 85, 78, 71, 64, 57, 50, 42, 35, 28, 21, 14, 7, 0}},
                     PercentTable{33, {100, 93, 87, 81, 75, 69, 63, 57, 51, 45, 39, 33, 27, 21, 15, 9, 3}}),
-    [](const auto& info) { return "P" + std::to_string(info.param.period); });
+    [](const auto& row) { return "P" + std::to_string(row.param.period); });
 
 struct RatingCase {
     int percent;
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RatingCase{70, "Pomerne vyrovnana zhoda"}, RatingCase{71, "Optimalna zhoda"},
                     RatingCase{85, "Optimalna zhoda"}, RatingCase{87, "Takmer uplna zhoda"},
                     RatingCase{99, "Takmer uplna zhoda"}, RatingCase{100, "Uplna zhoda"}),
-    [](const auto& info) { return "Percent" + std::to_string(info.param.percent); });
+    [](const auto& row) { return "Percent" + std::to_string(row.param.percent); });
 
 TEST(Agreement, WorkedExample)
 {
@@ -109,7 +109,7 @@ TEST_P(FourteenDaysTest, EmotionalCycleHasNoAgreement)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signs, FourteenDaysTest, testing::Values(14, -14),
-                         [](const auto& info) { return info.param < 0 ? std::string("Minus14") : std::string("Plus14"); });
+                         [](const auto& row) { return row.param < 0 ? std::string("Minus14") : std::string("Plus14"); });
 
 TEST(Agreement, FoldsJustAboveHalfThePeriod)
 {
@@ -135,4 +135,4 @@ TEST_P(SwapTest, SwappingThePersonsChangesOnlySigns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Differences, SwapTest, testing::Values(0, 1, 14, 906, 12345, 784385669857LL),
-                         [](const auto& info) { return "Days" + std::to_string(info.param); });
+                         [](const auto& row) { return "Days" + std::to_string(row.param); });

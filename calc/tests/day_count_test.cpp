@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 using namespace kondiciogram;
@@ -33,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // After the reference date the count is exact: minus the days from 1.12.2000.
                     CountCase{"Jan1_2001", {1, 1, 2001}, -31}, CountCase{"Jul5_2003", {5, 7, 2003}, -946},
                     CountCase{"Mar1_2004", {1, 3, 2004}, -1186}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct DifferenceCase {
     const char* name;
@@ -65,17 +64,40 @@ INSTANTIATE_TEST_SUITE_P(
                     DifferenceCase{"Across2100", {28, 2, 2100}, {1, 3, 2100}, -1},
                     DifferenceCase{"FourHundredYears", {1, 1, 1900}, {1, 1, 2300}, -146097},
                     DifferenceCase{"BeyondStdChrono", {1, 1, 32000}, {1, 1, 40000}, -2921940}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
-TEST(CountDays, MatchesStdChronoOverTheWholeRange)
+// The reference counts on its own, one day at a time from 1 December 2000, with the Gregorian month
+// lengths written out: every date from 1880 to 2399 must get the count of the walk.
+TEST(CountDays, MatchesADayByDayWalkOverTheWholeRange)
 {
-    using namespace std::chrono;
-    const sys_days reference{year{2000} / December / 1};
-    for (sys_days d{year{1880} / January / 1}; d < sys_days{year{2400} / January / 1}; d += days{1}) {
-        const year_month_day ymd{d};
-        const TBirthDate birth{static_cast<std::int32_t>(unsigned(ymd.day())),
-                               static_cast<std::int32_t>(unsigned(ymd.month())), int(ymd.year())};
-        ASSERT_EQ(CountDays(birth), (reference - d).count()) << int(ymd.year()) << '-' << unsigned(ymd.month());
+    constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const auto daysIn = [&](int month, int year) {
+        const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+        return monthDays[month - 1] + (month == 2 && leap ? 1 : 0);
+    };
+    // Backwards: each step one day earlier, one day more to count.
+    TBirthDate d{1, 12, 2000};
+    for (std::int64_t count = 0; d.year >= 1880; ++count) {
+        ASSERT_EQ(CountDays(d), count) << d.day << '.' << d.month << '.' << d.year;
+        if (--d.day == 0) {
+            if (--d.month == 0) {
+                d.month = 12;
+                --d.year;
+            }
+            d.day = daysIn(d.month, d.year);
+        }
+    }
+    // Forwards past the reference date: negative counts.
+    d = TBirthDate{1, 12, 2000};
+    for (std::int64_t count = 0; d.year < 2400; --count) {
+        ASSERT_EQ(CountDays(d), count) << d.day << '.' << d.month << '.' << d.year;
+        if (++d.day > daysIn(d.month, d.year)) {
+            d.day = 1;
+            if (++d.month > 12) {
+                d.month = 1;
+                ++d.year;
+            }
+        }
     }
 }
 

@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"WrapsToSmallIn32Bits", "4294969276", std::nullopt},
                     NumberCase{"TwentyDigits", "99999999999999999999", std::nullopt},
                     NumberCase{"LeadingZerosDoNotOverflow", "0000000000000000001990", 1990}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct RejectCase {
     const char* name;
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectCase{"February29In2100", WithDates("12", "5", "1970", "29", "2", "2100")},
                     RejectCase{"YearOverflowsIntoRange", WithDates("12", "5", "4294969276", "3", "11", "1972")},
                     RejectCase{"DayOverflows", WithDates("12", "5", "1970", "4294967299", "11", "1972")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct AcceptCase {
     const char* name;
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Accepted, AcceptTest,
                                          AcceptCase{"January31", {31, 1, 1950}},
                                          AcceptCase{"YearBeyondStdChrono", {28, 2, 2000000000}},
                                          AcceptCase{"LargestYear", {31, 12, 2147483647}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct BarCase {
     const char* name;
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BarCase{"BarInName", "Jan|Novak", ""}, BarCase{"BarThenValidDateInName", "Jan|1.1.1990#", ""},
                     BarCase{"BarThenInvalidDateInMaiden", "Jan Novak", "|0.0.0"},
                     BarCase{"OnlyBars", "||||", "|"}, BarCase{"HashesAndDigits", "#12.5.1970#", "(sl.) #"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(InputRecord, HundredThousandCharacterNames)
 {

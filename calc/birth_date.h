@@ -1,0 +1,18 @@
+// One person's birth date as read back from the input record.
+#pragma once
+
+#include <cstdint>
+
+namespace kondiciogram {
+
+struct TBirthDate {
+    std::int32_t day = 0;
+    std::int32_t month = 0;
+    std::int32_t year = 0;
+    friend bool operator==(const TBirthDate&, const TBirthDate&) = default;
+};
+
+// True when the date exists in the Gregorian calendar.
+bool IsRealDate(const TBirthDate& date);
+
+} // namespace kondiciogram

@@ -1,0 +1,59 @@
+// The one road from the ten field texts to the whole calculation.
+#include "calculation.h"
+
+#include <gtest/gtest.h>
+
+using namespace kondiciogram;
+
+namespace {
+
+TFieldTexts WorkedExample()
+{
+    return {"12", "5", "1970", "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova"};
+}
+
+} // namespace
+
+TEST(Calculation, WorkedExample)
+{
+    TInputRecord record;
+    const auto calculation = Calculate(record, WorkedExample());
+    ASSERT_TRUE(calculation);
+    EXPECT_EQ(record.Text(), "12.5.1970# Jan Novak(sl.) #\r\n|3.11.1972# Eva Novakova(sl.Kovacova) #");
+    EXPECT_EQ(calculation->first.name, "Jan Novak");
+    EXPECT_EQ(calculation->first.maiden, "");
+    EXPECT_EQ(calculation->first.birth, (TBirthDate{12, 5, 1970}));
+    EXPECT_EQ(calculation->second.name, "Eva Novakova");
+    EXPECT_EQ(calculation->second.maiden, "Kovacova");
+    EXPECT_EQ(calculation->second.birth, (TBirthDate{3, 11, 1972}));
+    EXPECT_EQ(calculation->first.dayCount - calculation->second.dayCount, 906);
+    EXPECT_EQ(calculation->agreement.dayDifference, -906);
+    EXPECT_EQ(calculation->agreement.cycles[0].percent, 21);
+    EXPECT_EQ(calculation->agreement.cycles[1].percent, 28);
+    EXPECT_EQ(calculation->agreement.cycles[2].percent, 9);
+    EXPECT_EQ(calculation->agreement.overallPercent, 19);
+}
+
+// The dates come from the record, not from the field texts: leading zeros and stray characters are gone.
+TEST(Calculation, DatesAreTheOnesReadBack)
+{
+    TFieldTexts fields = WorkedExample();
+    fields.firstDay = "012";
+    fields.secondYear = "19x72";
+    TInputRecord record;
+    const auto calculation = Calculate(record, fields);
+    ASSERT_TRUE(calculation);
+    EXPECT_EQ(calculation->first.birth, (TBirthDate{12, 5, 1970}));
+    EXPECT_EQ(calculation->second.birth, (TBirthDate{3, 11, 1972}));
+}
+
+TEST(Calculation, RejectedDateGivesNoResultAndTheNextCalculationStartsAfresh)
+{
+    TFieldTexts fields = WorkedExample();
+    fields.secondMonth = "13";
+    TInputRecord record;
+    EXPECT_FALSE(Calculate(record, fields));
+    const auto next = Calculate(record, WorkedExample());
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->agreement.overallPercent, 19);
+}
