@@ -2,7 +2,7 @@
 #include "background.h"
 #include "chart_canvas.h"
 #include "chart_font.h"
-#include "day_count.h"
+#include "calculation.h"
 #include "draw_chart.h"
 #include "qt_benchmark_main.h"
 
@@ -20,10 +20,10 @@ namespace {
 
 const QTime FixedTime(14, 5, 9);
 
-TChartPersons WorkedExample()
+TCalculation WorkedExample()
 {
-    return {QStringLiteral("Jan Novak"), QString(), QStringLiteral("Eva Novakova"), QStringLiteral("Kovacova"),
-            {12, 5, 1970}, {3, 11, 1972}};
+    TInputRecord record;
+    return *Calculate(record, {"12", "5", "1970", "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova"});
 }
 
 struct TText {
@@ -58,27 +58,27 @@ TPolyline Curve(int baseRow, int start, int period, QRgb color)
     return line;
 }
 
-TFloorChart PrepareFloor(const TChartPersons& persons)
+TFloorChart PrepareFloor(const TCalculation& calculation)
 {
     TChartCanvas measure;
     measure.SetFont(ChartFont());
     const QRgb text = QGuiApplication::palette().color(QPalette::WindowText).rgb();
-    const QString secondName = NameLine(persons.secondName, persons.secondMaiden);
-    const QString secondBirth = BirthLine(persons.second);
-    const TAgreementResult result = ComputeAgreement(DayDifference(persons.first, persons.second));
+    const QString secondName = NameLine(FromUtf8(calculation.second.name), FromUtf8(calculation.second.maiden));
+    const QString secondBirth = BirthLine(calculation.second.birth);
+    const TAgreementResult& result = calculation.agreement;
 
     TFloorChart floor{ChartFont(), {}};
     floor.steps.push_back({{
-        {text, 32, 0, NameLine(persons.firstName, persons.firstMaiden)},
-        {text, 32, 16, BirthLine(persons.first)},
+        {text, 32, 0, NameLine(FromUtf8(calculation.first.name), FromUtf8(calculation.first.maiden))},
+        {text, 32, 16, BirthLine(calculation.first.birth)},
         {text, 530 - measure.TextWidth(secondName), 0, secondName},
         {text, 530 - measure.TextWidth(secondBirth), 16, secondBirth},
-        {clMaroon, 128, 38, FormatProcessingTime(FixedTime)},
-        {clPurple, 534, 38, QString::number(result.overallPercent) + QLatin1Char('%')},
+        {ToQRgb(clMaroon), 128, 38, FormatProcessingTime(FixedTime)},
+        {ToQRgb(clPurple), 534, 38, QString::number(result.overallPercent) + QLatin1Char('%')},
     }, {}});
     const std::array<int, 3> periods{23, 28, 33};
-    const std::array<QRgb, 3> bright{clBlue, clLime, clRed};
-    const std::array<QRgb, 3> dark{clNavy, clGreen, clMaroon};
+    const std::array<QRgb, 3> bright{ToQRgb(clBlue), ToQRgb(clLime), ToQRgb(clRed)};
+    const std::array<QRgb, 3> dark{ToQRgb(clNavy), ToQRgb(clGreen), ToQRgb(clMaroon)};
     const std::array<QPoint, 3> ratingAt{QPoint(160, 174), QPoint(192, 304), QPoint(208, 432)};
     for (std::size_t p = 0; p < 3; ++p) {
         const TCycleAgreement& cycle = result.cycles[p];
@@ -107,15 +107,14 @@ QImage DrawFloor(TChartCanvas& canvas, const TFloorChart& floor)
             canvas.TextOut(text.x, text.y, text.text);
         }
     }
-    return canvas.Image();
+    return canvas.Surface();
 }
 
-QImage DrawChart(TChartCanvas& canvas, const TChartPersons& persons)
+QImage DrawChart(TChartCanvas& canvas, const TCalculation& calculation)
 {
     canvas.Assign(Background());
-    auto result = DrawResultChart(canvas, persons, [] { return FixedTime; });
-    benchmark::DoNotOptimize(result);
-    return canvas.Image();
+    DrawResultChart(canvas, calculation, [] { return FixedTime; });
+    return canvas.Surface();
 }
 
 // A floor that drew another picture would measure nothing.
@@ -125,13 +124,13 @@ bool FloorDrawsTheChart()
     return DrawChart(chart, WorkedExample()) == DrawFloor(floor, PrepareFloor(WorkedExample()));
 }
 
-// Background copy, the drawing and the indexed picture, as the calculate command does them.
+// Background copy and the drawing, as the calculate command does them, up to the picture the window shows.
 void DrawResultChartBench(benchmark::State& state)
 {
-    const TChartPersons persons = WorkedExample();
+    const TCalculation calculation = WorkedExample();
     TChartCanvas canvas;
     for (auto _ : state) {
-        QImage image = DrawChart(canvas, persons);
+        QImage image = DrawChart(canvas, calculation);
         benchmark::DoNotOptimize(image);
     }
 }

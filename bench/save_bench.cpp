@@ -1,5 +1,6 @@
 // Cost of saving the chart as JPEG on tmpfs, against a bare libjpeg-turbo encode of the same 24-bit rows into a file.
 #include "background.h"
+#include "calculation.h"
 #include "chart_canvas.h"
 #include "draw_chart.h"
 #include "jpeg_save.h"
@@ -39,10 +40,10 @@ const TChartCanvas& WorkedExampleCanvas()
     static const TChartCanvas canvas = [] {
         TChartCanvas chart;
         chart.Assign(Background());
-        DrawResultChart(chart,
-                        {QStringLiteral("Jan Novak"), QString(), QStringLiteral("Eva Novakova"),
-                         QStringLiteral("Kovacova"), {12, 5, 1970}, {3, 11, 1972}},
-                        [] { return QTime(14, 5, 9); });
+        TInputRecord record;
+        const auto calculation =
+            Calculate(record, {"12", "5", "1970", "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova"});
+        DrawResultChart(chart, *calculation, [] { return QTime(14, 5, 9); });
         return chart;
     }();
     return canvas;

@@ -16,18 +16,15 @@ namespace kondiciogram {
 
 namespace {
 
-constexpr std::array<int, 8> RedGreenLevels{0, 32, 64, 96, 128, 160, 192, 255};
-constexpr std::array<int, 4> BlueLevels{0, 64, 128, 255};
-
 template <std::size_t N>
-int NearestLevel(const std::array<int, N>& levels, int value)
+int NearestLevel(const std::array<std::uint8_t, N>& levels, int value)
 {
-    int best = 0;
-    for (int i = 1; i < static_cast<int>(N); ++i) {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < N; ++i) {
         if (std::abs(levels[i] - value) < std::abs(levels[best] - value))
             best = i;
     }
-    return best;
+    return static_cast<int>(best);
 }
 
 // Per-channel contributions to the palette index, so that a pixel maps with three lookups.
@@ -66,11 +63,9 @@ const QList<QRgb>& ChartPalette()
 {
     static const QList<QRgb> palette = [] {
         QList<QRgb> colors;
-        colors.reserve(256);
-        for (int r : RedGreenLevels)
-            for (int g : RedGreenLevels)
-                for (int b : BlueLevels)
-                    colors.append(qRgb(r, g, b));
+        colors.reserve(PaletteSize);
+        for (int i = 0; i < PaletteSize; ++i)
+            colors.append(ToQRgb(PaletteEntry(i)));
         return colors;
     }();
     return palette;
@@ -84,7 +79,7 @@ int ChartPaletteIndex(QRgb rgb)
 TChartCanvas::TChartCanvas()
     : font_(ChartFont()),
       fontColor_(Snap(QGuiApplication::palette().color(QPalette::WindowText).rgb())),
-      penColor_(qRgb(0, 0, 0))
+      penColor_(ToQRgb(LineColour))
 {
 }
 
@@ -93,13 +88,13 @@ QImage& TChartCanvas::Picture() const
     if (surface_.isNull()) {
         surface_ = QImage(Width, Height, QImage::Format_RGB32);
         if (pending_.isNull())
-            surface_.fill(qRgb(255, 255, 255));
+            surface_.fill(ToQRgb(PaperColour));
     }
     if (!pending_.isNull()) {
         // One pass through the snapped colour table into the picture already held: converting first
-        // would make a second 1.2 MB picture and walk both.
+        // would make a second whole picture and walk both.
         std::array<QRgb, 256> colors;
-        colors.fill(Snap(qRgb(0, 0, 0))); // Qt's colour for indexes past the end of the table
+        colors.fill(ToQRgb(clBlack)); // Qt's colour for indexes past the end of the table
         const QList<QRgb> table = pending_.colorTable();
         for (qsizetype i = 0; i < table.size() && i < qsizetype(colors.size()); ++i)
             colors[static_cast<std::size_t>(i)] = Snap(table[i]);
@@ -127,7 +122,7 @@ void TChartCanvas::Assign(const QImage& background)
         surface = background.convertToFormat(QImage::Format_RGB32);
     } else {
         // A picture of another size still leaves a chart of the fixed size.
-        surface.fill(qRgb(255, 255, 255));
+        surface.fill(ToQRgb(PaperColour));
         QPainter painter(&surface);
         painter.drawImage(0, 0, background);
     }
@@ -157,7 +152,7 @@ void TChartCanvas::TextOut(int x, int y, const QString& text)
     QPainter painter(&surface);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), QColor(255, 255, 255));
+    painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), QColor(ToQRgb(PaperColour)));
     painter.setFont(font_);
     painter.setPen(QColor(fontColor_));
     painter.drawText(QPoint(x, y + metrics.ascent()), text);

@@ -9,10 +9,16 @@
 #include <QRgb>
 #include <QString>
 
+#include "palette.h"
+
 namespace kondiciogram {
 
-// The background's 3-3-2 colour cube: red and green levels 0, 32, 64, 96, 128, 160, 192, 255,
-// blue levels 0, 64, 128, 255; index = red level * 32 + green level * 4 + blue level.
+constexpr QRgb ToQRgb(TColour colour)
+{
+    return qRgb(colour.red, colour.green, colour.blue);
+}
+
+// The background's 3-3-2 colour cube (palette.h) as a colour table.
 const QList<QRgb>& ChartPalette();
 // The palette index whose colour is nearest to rgb, channel by channel (exact for palette colours).
 int ChartPaletteIndex(QRgb rgb);
@@ -51,7 +57,7 @@ public:
 
 private:
     // The picture, made when first drawn on or looked at: until then the white picture or the
-    // assigned background costs nothing, which keeps 1.2 MB out of the window's start-up.
+    // assigned background costs nothing, which keeps a whole 32-bit picture out of the window's start-up.
     QImage& Picture() const;
     void Plot(int x, int y); // on the picture made
 

@@ -4,20 +4,12 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-// The resource lives in a static library: without a reference its initialiser would be dropped
-// by the linker. Q_INIT_RESOURCE must be used outside a namespace.
-static void InitChartFontResource()
-{
-    Q_INIT_RESOURCE(chart_font);
-}
-
 namespace kondiciogram {
 
 namespace {
 
 QString LoadChartFontFamily()
 {
-    InitChartFontResource();
     const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/chart/fonts/LiberationMono-Bold.ttf"));
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) {

@@ -8,7 +8,6 @@
 #include <QPalette>
 
 #include "chart_font.h"
-#include "day_count.h"
 
 namespace kondiciogram {
 
@@ -38,18 +37,8 @@ bool HasField(const QString& format, QStringView letters)
     return false;
 }
 
-struct TPanel {
-    int period;
-    QRgb bright;
-    QRgb dark;
-    QPoint ratingAt;
-};
-
-constexpr std::array<TPanel, 3> Panels{{
-    {23, clBlue, clNavy, {160, 174}},
-    {28, clLime, clGreen, {192, 304}},
-    {33, clRed, clMaroon, {208, 432}},
-}};
+// Where each cycle's rating line starts, in the order 23, 28, 33 days.
+constexpr std::array<QPoint, 3> RatingPositions{{{160, 174}, {192, 304}, {208, 432}}};
 
 } // namespace
 
@@ -111,41 +100,46 @@ void DrawCurve(TChartCanvas& chartImage, int baseRow, int start, int period, con
         chartImage.LineTo(CurveOriginX + (i + 1) * CurveStep, CurveRow(baseRow, start + i, period));
 }
 
-TAgreementResult DrawResultChart(TChartCanvas& chartImage, const TChartPersons& persons, const TClock& clock)
+QString FromUtf8(const std::string& text)
 {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void DrawResultChart(TChartCanvas& chartImage, const TCalculation& calculation, const TClock& clock)
+{
+    const TCalculatedPerson& first = calculation.first;
+    const TCalculatedPerson& second = calculation.second;
     chartImage.SetFont(ChartFont());
     chartImage.SetFontColor(QGuiApplication::palette().color(QPalette::WindowText));
 
-    chartImage.TextOut(32, 0, NameLine(persons.firstName, persons.firstMaiden));
-    chartImage.TextOut(32, 16, BirthLine(persons.first));
+    chartImage.TextOut(32, 0, NameLine(FromUtf8(first.name), FromUtf8(first.maiden)));
+    chartImage.TextOut(32, 16, BirthLine(first.birth));
 
     // The second person's lines end at column 530, each measured on its own.
-    const QString secondName = NameLine(persons.secondName, persons.secondMaiden);
+    const QString secondName = NameLine(FromUtf8(second.name), FromUtf8(second.maiden));
     chartImage.TextOut(530 - chartImage.TextWidth(secondName), 0, secondName);
-    const QString secondBirth = BirthLine(persons.second);
+    const QString secondBirth = BirthLine(second.birth);
     chartImage.TextOut(530 - chartImage.TextWidth(secondBirth), 16, secondBirth);
 
-    chartImage.SetFontColor(QColor(clMaroon));
+    chartImage.SetFontColor(QColor(ToQRgb(TimeColour)));
     chartImage.TextOut(128, 38, FormatProcessingTime(clock ? clock() : SystemClock()));
 
-    const TAgreementResult result = ComputeAgreement(DayDifference(persons.first, persons.second));
-
-    chartImage.SetFontColor(QColor(clPurple));
+    const TAgreementResult& result = calculation.agreement;
+    chartImage.SetFontColor(QColor(ToQRgb(OverallColour)));
     chartImage.TextOut(534, 38, QString::number(result.overallPercent) + QLatin1Char('%'));
 
-    for (std::size_t p = 0; p < Panels.size(); ++p) {
-        const TPanel& panel = Panels[p];
+    for (std::size_t p = 0; p < result.cycles.size(); ++p) {
         const TCycleAgreement& cycle = result.cycles[p];
+        const TCycleColours& colours = CycleColours[p];
         const int baseRow = CurveBaseRows[p];
         // The second person's curve first, so that the first person's lies over it where they meet.
-        DrawCurve(chartImage, baseRow, cycle.remainder + 1, panel.period, QColor(panel.bright));
-        DrawCurve(chartImage, baseRow, 1, panel.period, QColor(panel.dark));
-        chartImage.SetFontColor(QColor(panel.dark));
+        DrawCurve(chartImage, baseRow, cycle.remainder + 1, cycle.period, QColor(ToQRgb(colours.secondCurve)));
+        DrawCurve(chartImage, baseRow, 1, cycle.period, QColor(ToQRgb(colours.firstCurve)));
+        chartImage.SetFontColor(QColor(ToQRgb(colours.firstCurve)));
         const QString rating = QString::fromUtf8(cycle.rating.data(), static_cast<qsizetype>(cycle.rating.size()))
                                + QStringLiteral(" -   ") + QString::number(cycle.percent) + QLatin1Char('%');
-        chartImage.TextOut(panel.ratingAt.x(), panel.ratingAt.y(), rating);
+        chartImage.TextOut(RatingPositions[p].x(), RatingPositions[p].y(), rating);
     }
-    return result;
 }
 
 } // namespace kondiciogram

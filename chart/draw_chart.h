@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 #include <QColor>
 #include <QLocale>
@@ -10,19 +11,11 @@
 #include <QString>
 #include <QTime>
 
-#include "agreement.h"
+#include "birth_date.h"
+#include "calculation.h"
 #include "chart_canvas.h"
-#include "input_record.h"
 
 namespace kondiciogram {
-
-inline constexpr QRgb clBlue = qRgb(0, 0, 255);
-inline constexpr QRgb clNavy = qRgb(0, 0, 128);
-inline constexpr QRgb clLime = qRgb(0, 255, 0);
-inline constexpr QRgb clGreen = qRgb(0, 128, 0);
-inline constexpr QRgb clRed = qRgb(255, 0, 0);
-inline constexpr QRgb clMaroon = qRgb(128, 0, 0);
-inline constexpr QRgb clPurple = qRgb(128, 0, 128);
 
 // Curve geometry: day 0 on the vertical axis, 15 px per day, 5 px per scale unit of 9.
 inline constexpr int CurveOriginX = 31;
@@ -39,20 +32,17 @@ QString TimeFormatWithoutZone(const QString& format);
 // Hours, minutes and seconds in the locale's long time format, without a time-zone name.
 QString FormatProcessingTime(const QTime& time, const QLocale& locale = QLocale::system());
 
-struct TChartPersons {
-    QString firstName, firstMaiden, secondName, secondMaiden;
-    TBirthDate first, second;
-};
-
 // "name" or "name (maiden)".
 QString NameLine(const QString& name, const QString& maiden);
 // "nar. d.m.y" from the values read back from the record.
 QString BirthLine(const TBirthDate& date);
 
-// The canvas must hold a fresh copy of the background. The dates must exist (they are those the
-// input record accepted). Returns the computed agreement.
-TAgreementResult DrawResultChart(TChartCanvas& chartImage, const TChartPersons& persons,
-                                 const TClock& clock = SystemClock);
+// A name as it was typed (UTF-8) for the toolkit.
+QString FromUtf8(const std::string& text);
+
+// Draws a finished calculation onto the canvas, which must hold a fresh copy of the background; it computes
+// nothing itself and reads only the clock, for the time of processing.
+void DrawResultChart(TChartCanvas& chartImage, const TCalculation& calculation, const TClock& clock = SystemClock);
 
 // The row of phase t: round-half-to-even(baseRow - sin(t * 2 pi / period) * 9 * 5).
 int CurveRow(int baseRow, int t, int period);

@@ -22,7 +22,7 @@ constexpr QRgb kWhite = qRgb(255, 255, 255);
 constexpr QRgb kNavy = qRgb(0, 0, 128);
 constexpr QRgb kGreen = qRgb(0, 128, 0);
 constexpr QRgb kMaroon = qRgb(128, 0, 0);
-constexpr QRgb kBlue = qRgb(64, 64, 255);
+constexpr QRgb kLegendBlue = qRgb(64, 64, 255);
 constexpr QRgb kLime = qRgb(0, 255, 0);
 constexpr QRgb kRed = qRgb(255, 0, 0);
 constexpr QRgb kPurple = qRgb(128, 0, 128);
@@ -174,7 +174,7 @@ private slots:
         QTest::newRow("navy") << 2 << kNavy;
         QTest::newRow("green") << 16 << kGreen;
         QTest::newRow("maroon") << 128 << kMaroon;
-        QTest::newRow("blue (64,64,255)") << 75 << kBlue;
+        QTest::newRow("blue (64,64,255)") << 75 << kLegendBlue;
         QTest::newRow("lime") << 28 << kLime;
         QTest::newRow("red") << 224 << kRed;
         QTest::newRow("purple") << 130 << kPurple;
@@ -208,8 +208,8 @@ private slots:
         QTest::newRow("left middle stroke end") << 24 << 14 << kGreen;
         QTest::newRow("left bottom stroke start") << 0 << 23 << kMaroon;
         QTest::newRow("left bottom stroke end") << 24 << 18 << kMaroon;
-        QTest::newRow("right top stroke start") << 533 << 9 << kBlue;
-        QTest::newRow("right top stroke end") << 558 << 4 << kBlue;
+        QTest::newRow("right top stroke start") << 533 << 9 << kLegendBlue;
+        QTest::newRow("right top stroke end") << 558 << 4 << kLegendBlue;
         QTest::newRow("right middle stroke start") << 533 << 14 << kLime;
         QTest::newRow("right middle stroke end") << 558 << 14 << kLime;
         QTest::newRow("right bottom stroke start") << 533 << 18 << kRed;
@@ -232,7 +232,7 @@ private slots:
         QTest::addColumn<QRgb>("middle");
         QTest::addColumn<QRgb>("bottom");
         QTest::newRow("left legend") << 0 << 24 << kNavy << kGreen << kMaroon;
-        QTest::newRow("right legend") << 533 << 558 << kBlue << kLime << kRed;
+        QTest::newRow("right legend") << 533 << 558 << kLegendBlue << kLime << kRed;
     }
     void legendStrokesAreContinuous()
     {

@@ -6,8 +6,11 @@
 #include <QRgb>
 #include <QTime>
 
+#include <optional>
+
 #include "background.h"
 #include "chart_canvas.h"
+#include "calculation.h"
 #include "draw_chart.h"
 
 namespace kondiciogram::test {
@@ -41,33 +44,50 @@ inline TClock FixedClock()
     return [] { return FixedTime(); };
 }
 
-inline TChartPersons WorkedExample()
+inline TClock ClockAt(QTime time)
 {
-    TChartPersons persons;
-    persons.firstName = QStringLiteral("Jan Novak");
-    persons.secondName = QStringLiteral("Eva Novakova");
-    persons.secondMaiden = QStringLiteral("Kovacova");
-    persons.first = TBirthDate{12, 5, 1970};
-    persons.second = TBirthDate{3, 11, 1972};
-    return persons;
+    return [time] { return time; };
 }
 
-inline TChartPersons IdenticalDates()
+// The calculation the window makes of these field texts; the fields must hold two valid dates.
+inline TCalculation CalculationOf(const TFieldTexts& fields)
 {
-    TChartPersons persons;
-    persons.firstName = QStringLiteral("Peter Kral");
-    persons.secondName = QStringLiteral("Petra Kralova");
-    persons.first = TBirthDate{29, 2, 1980};
-    persons.second = TBirthDate{29, 2, 1980};
-    return persons;
+    TInputRecord record;
+    const std::optional<TCalculation> calculation = Calculate(record, fields);
+    if (!calculation)
+        qFatal("the field texts do not give two valid dates");
+    return *calculation;
 }
 
-inline QImage DrawOn(const QImage& background, const TChartPersons& persons, const TClock& clock = FixedClock())
+// The worked example: 12.5.1970 Jan Novak, 3.11.1972 Eva Novakova (Kovacova); overall agreement 19 %.
+inline TFieldTexts WorkedExampleFields()
+{
+    return {"12", "5", "1970", "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova"};
+}
+
+inline TCalculation WorkedExampleCalculation()
+{
+    return CalculationOf(WorkedExampleFields());
+}
+
+inline TCalculation IdenticalDates()
+{
+    return CalculationOf({"29", "2", "1980", "Peter Kral", "", "29", "2", "1980", "Petra Kralova", ""});
+}
+
+// The chart as the window draws it: the calculation drawn onto a fresh copy of the background.
+inline QImage DrawOn(const QImage& background, const TCalculation& calculation, const TClock& clock = FixedClock())
 {
     TChartCanvas canvas;
     canvas.Assign(background);
-    DrawResultChart(canvas, persons, clock);
+    DrawResultChart(canvas, calculation, clock);
     return canvas.Image();
+}
+
+// The chart the window shows for these field texts at this time, as a 32-bit picture.
+inline QImage ChartOfFields(const TFieldTexts& fields, const TClock& clock)
+{
+    return DrawOn(Background(), CalculationOf(fields), clock).convertToFormat(QImage::Format_RGB32);
 }
 
 // The smallest rectangle inside area holding every pixel that differs from colour.

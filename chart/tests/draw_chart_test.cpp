@@ -14,7 +14,7 @@
 using namespace kondiciogram;
 using namespace kondiciogram::test;
 
-Q_DECLARE_METATYPE(kondiciogram::TChartPersons)
+Q_DECLARE_METATYPE(kondiciogram::TCalculation)
 
 namespace {
 
@@ -39,10 +39,6 @@ int VertexColumn(int k)
     return 31 + 15 * k;
 }
 
-QString Rating(const TCycleAgreement& cycle)
-{
-    return QString::fromUtf8(cycle.rating.data(), qsizetype(cycle.rating.size()));
-}
 
 } // namespace
 
@@ -50,20 +46,6 @@ class TDrawChartTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void workedExampleResult()
-    {
-        TChartCanvas canvas;
-        canvas.Assign(Background());
-        const TAgreementResult result = DrawResultChart(canvas, WorkedExample(), FixedClock());
-        QCOMPARE(result.overallPercent, 19);
-        QCOMPARE(result.cycles[0].percent, 21);
-        QCOMPARE(result.cycles[1].percent, 28);
-        QCOMPARE(result.cycles[2].percent, 9);
-        QCOMPARE(Rating(result.cycles[0]), QStringLiteral("Pomerne nizka zhoda"));
-        QCOMPARE(Rating(result.cycles[2]), QStringLiteral("Extremne mala zhoda"));
-        QCOMPARE(std::abs(result.dayDifference), 906);
-    }
-
     void curveRow_data()
     {
         QTest::addColumn<int>("base");
@@ -91,14 +73,14 @@ private slots:
     // Dark curves start at phase 0 and lie over the bright ones, which are shifted by the remainder.
     void curveVertices_data()
     {
-        QTest::addColumn<TChartPersons>("persons");
+        QTest::addColumn<TCalculation>("persons");
         QTest::addColumn<int>("panel");
         QTest::addColumn<int>("remainder");
         const std::array<int, 3> workedRemainders{-9, -10, -15}; // 906 days between the births
         const char* names[] = {"physical", "emotional", "intellectual"};
         for (int p = 0; p < 3; ++p) {
             QTest::newRow(qPrintable(QStringLiteral("worked example, %1").arg(names[p])))
-                << WorkedExample() << p << workedRemainders[p];
+                << WorkedExampleCalculation() << p << workedRemainders[p];
             QTest::newRow(qPrintable(QStringLiteral("identical dates, %1").arg(names[p])))
                 << IdenticalDates() << p << 0;
         }
@@ -106,14 +88,12 @@ private slots:
 
     void curveVertices()
     {
-        QFETCH(TChartPersons, persons);
+        QFETCH(TCalculation, persons);
         QFETCH(int, panel);
         QFETCH(int, remainder);
-        TChartCanvas canvas;
-        canvas.Assign(Background());
-        const TAgreementResult result = DrawResultChart(canvas, persons, FixedClock());
+        const TAgreementResult& result = persons.agreement;
         QCOMPARE(result.cycles[panel].remainder, remainder);
-        const QImage image = canvas.Image();
+        const QImage image = DrawOn(Background(), persons);
 
         int brightSeen = 0;
         for (int k = 0; k < 36; ++k) {
@@ -140,13 +120,13 @@ private slots:
 
     void textCells_data()
     {
-        QTest::addColumn<TChartPersons>("persons");
+        QTest::addColumn<TCalculation>("persons");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QRgb>("colour");
         const auto rightAligned = [](const QString& text, int y) { return QPoint(530 - 7 * int(text.size()), y); };
         const QRgb black = qRgb(0, 0, 0);
-        const TChartPersons worked = WorkedExample();
+        const TCalculation worked = WorkedExampleCalculation();
         QTest::newRow("first name") << worked << QStringLiteral("Jan Novak") << QPoint(32, 0) << black;
         QTest::newRow("first birth") << worked << QStringLiteral("nar. 12.5.1970") << QPoint(32, 16) << black;
         const QString second = QStringLiteral("Eva Novakova (Kovacova)");
@@ -162,17 +142,17 @@ private slots:
         QTest::newRow("intellectual rating") << worked << QStringLiteral("Extremne mala zhoda -   9%")
                                              << QPoint(208, 432) << qRgb(128, 0, 0);
 
-        const TChartPersons same = IdenticalDates();
+        const TCalculation same = IdenticalDates();
         QTest::newRow("identical dates, full agreement") << same << QStringLiteral("Uplna zhoda -   100%")
                                                          << QPoint(208, 432) << qRgb(128, 0, 0);
         QTest::newRow("identical dates, overall") << same << QStringLiteral("100%") << QPoint(534, 38)
                                                   << qRgb(128, 0, 128);
 
-        TChartPersons accented = worked;
-        accented.firstName = QStringLiteral("Ľudmila Čížová");
-        accented.firstMaiden = QStringLiteral("Šťastná");
-        accented.secondName = QStringLiteral("Ďurko Ňaňo");
-        accented.secondMaiden.clear();
+        TCalculation accented = worked;
+        accented.first.name = "Ľudmila Čížová";
+        accented.first.maiden = "Šťastná";
+        accented.second.name = "Ďurko Ňaňo";
+        accented.second.maiden.clear();
         QTest::newRow("diacritics, first name") << accented << QStringLiteral("Ľudmila Čížová (Šťastná)")
                                                 << QPoint(32, 0) << black;
         QTest::newRow("diacritics, second name") << accented << QStringLiteral("Ďurko Ňaňo")
@@ -183,7 +163,7 @@ private slots:
     // text in its colour (compared with the same text drawn alone).
     void textCells()
     {
-        QFETCH(TChartPersons, persons);
+        QFETCH(TCalculation, persons);
         QFETCH(QString, text);
         QFETCH(QPoint, at);
         QFETCH(QRgb, colour);
@@ -260,26 +240,27 @@ private slots:
     // Antialiasing or a colour outside the drawing set would show up as colours nothing draws with.
     void onlyPaletteColours_data()
     {
-        QTest::addColumn<TChartPersons>("persons");
-        QTest::newRow("worked example") << WorkedExample();
+        QTest::addColumn<TCalculation>("persons");
+        QTest::newRow("worked example") << WorkedExampleCalculation();
         QTest::newRow("identical dates") << IdenticalDates();
-        TChartPersons accented = WorkedExample();
-        accented.firstName = QStringLiteral("Ľubomír Ťažký");
-        accented.secondName = QStringLiteral("Žofia Čierna");
-        accented.secondMaiden = QStringLiteral("Mäsiarová");
+        TCalculation accented = WorkedExampleCalculation();
+        accented.first.name = "Ľubomír Ťažký";
+        accented.second.name = "Žofia Čierna";
+        accented.second.maiden = "Mäsiarová";
         QTest::newRow("diacritics") << accented;
     }
 
     void onlyPaletteColours()
     {
-        QFETCH(TChartPersons, persons);
+        QFETCH(TCalculation, persons);
         const QImage chart = DrawOn(Background(), persons);
         QCOMPARE(chart.size(), QSize(640, 480));
         QCOMPARE(chart.format(), QImage::Format_Indexed8);
         QCOMPARE(chart.colorTable(), ChartPalette());
 
-        std::set<QRgb> allowed{qRgb(255, 255, 255), qRgb(0, 0, 0), clBlue, clNavy, clLime, clGreen, clRed,
-                               clMaroon, clPurple};
+        std::set<QRgb> allowed;
+        for (const TColour colour : {clWhite, clBlack, clBlue, clNavy, clLime, clGreen, clRed, clMaroon, clPurple})
+            allowed.insert(ToQRgb(colour));
         const QImage background = Background();
         for (int y = 0; y < background.height(); ++y)
             for (int x = 0; x < background.width(); ++x)
@@ -291,23 +272,23 @@ private slots:
 
     void longNames_data()
     {
-        QTest::addColumn<TChartPersons>("persons");
+        QTest::addColumn<TCalculation>("persons");
         QTest::addColumn<int>("secondWidth");
-        TChartPersons longSecond = WorkedExample();
-        longSecond.secondName = QStringLiteral("Wilhelmina ").repeated(9);
-        longSecond.secondMaiden = QStringLiteral("Kovacova-Novakova");
+        TCalculation longSecond = WorkedExampleCalculation();
+        longSecond.second.name = QStringLiteral("Wilhelmina ").repeated(9).toStdString();
+        longSecond.second.maiden = "Kovacova-Novakova";
         QTest::newRow("second name wider than 530 px") << longSecond << 7 * (99 + 20);
-        TChartPersons longFirst = WorkedExample();
-        longFirst.firstName = QStringLiteral("Maximilian ").repeated(8);
+        TCalculation longFirst = WorkedExampleCalculation();
+        longFirst.first.name = QStringLiteral("Maximilian ").repeated(8).toStdString();
         QTest::newRow("first name runs under the second") << longFirst << 161;
     }
 
     void longNames()
     {
-        QFETCH(TChartPersons, persons);
+        QFETCH(TCalculation, persons);
         QFETCH(int, secondWidth);
         const QImage chart = DrawOn(GreyBackground(), persons);
-        const QString second = NameLine(persons.secondName, persons.secondMaiden);
+        const QString second = NameLine(FromUtf8(persons.second.name), FromUtf8(persons.second.maiden));
         QCOMPARE(second.size() * 7, secondWidth);
 
         // The second name's cell, cut at the left edge if need be, is drawn last and covers the first.
@@ -319,7 +300,7 @@ private slots:
         alone.TextOut(530 - secondWidth, 0, second);
         QCOMPARE(chart.copy(secondCell), alone.Image().copy(secondCell));
 
-        const int firstEnd = 32 + 7 * int(NameLine(persons.firstName, persons.firstMaiden).size());
+        const int firstEnd = 32 + 7 * int(NameLine(FromUtf8(persons.first.name), FromUtf8(persons.first.maiden)).size());
         if (firstEnd > 530) {
             // The first name goes on right of the second, up to the picture's edge.
             QCOMPARE(BoundsOfNot(chart, GreyColour(), QRect(530, 0, 110, 14)), QRect(530, 0, std::min(firstEnd, 640) - 530, 14));
@@ -333,26 +314,32 @@ private slots:
     {
         TChartCanvas canvas;
         canvas.Assign(Background());
-        DrawResultChart(canvas, WorkedExample(), [] { return QTime(23, 59, 59); });
+        DrawResultChart(canvas, WorkedExampleCalculation(), ClockAt(QTime(23, 59, 59)));
         canvas.Assign(Background());
         DrawResultChart(canvas, IdenticalDates(), FixedClock());
         QCOMPARE(canvas.Image(), DrawOn(Background(), IdenticalDates()));
     }
 
-    void missingClockFallsBackToTheSystemClock()
+    // Without a clock of its own the chart shows the system's time of day when it is drawn.
+    void missingClockShowsTheSystemTime()
     {
+        QTime before = QTime::currentTime();
         TChartCanvas canvas;
         canvas.Assign(Background());
-        QCOMPARE(DrawResultChart(canvas, WorkedExample(), TClock()).overallPercent, 19);
+        DrawResultChart(canvas, WorkedExampleCalculation(), TClock());
+        const QTime after = QTime::currentTime();
+        if (after < before)
+            before = QTime(0, 0); // midnight passed while drawing
+        bool shown = false;
+        for (QTime t = QTime(before.hour(), before.minute(), before.second()); t <= after && !shown; t = t.addSecs(1))
+            shown = canvas.Image() == DrawOn(Background(), WorkedExampleCalculation(), ClockAt(t));
+        QVERIFY2(shown, "the chart does not show a time between the start and the end of the drawing");
     }
 
     // Leaves the worked example where a developer can look at it.
-    void writesWorkedExamplePng()
+    void cleanupTestCase()
     {
-        const QImage chart = DrawOn(Background(), WorkedExample());
-        QVERIFY(chart.save(QStringLiteral(KONDICIOGRAM_CHART_PNG), "PNG"));
-        QCOMPARE(QImage(QStringLiteral(KONDICIOGRAM_CHART_PNG)).convertToFormat(QImage::Format_RGB32),
-                 chart.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(DrawOn(Background(), WorkedExampleCalculation()).save(QStringLiteral(KONDICIOGRAM_CHART_PNG), "PNG"));
     }
 };
 

@@ -17,54 +17,26 @@
 #include <string_view>
 #include <vector>
 
+#include "palette.h"
+
 namespace kondiciogram {
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-struct Rgb {
-    int r, g, b;
-};
-
-constexpr std::array<int, 8> kRedGreenLevels{0, 32, 64, 96, 128, 160, 192, 255};
-constexpr std::array<int, 4> kBlueLevels{0, 64, 128, 255};
-
-Rgb PaletteEntry(int index)
-{
-    return {kRedGreenLevels[(index >> 5) & 7], kRedGreenLevels[(index >> 2) & 7], kBlueLevels[index & 3]};
-}
-
-int LevelOf(int value, const auto& levels)
-{
-    for (int i = 0; i < static_cast<int>(levels.size()); ++i)
-        if (levels[i] == value)
-            return i;
-    return -1;
-}
-
 // Only exact palette colours may be used: the chart is later drawn and compared by index, so a
 // colour that would need rounding to the nearest entry is a mistake in the layout, not a shade.
-std::uint8_t Index(Rgb c)
+std::uint8_t Index(TColour c)
 {
-    const int r = LevelOf(c.r, kRedGreenLevels);
-    const int g = LevelOf(c.g, kRedGreenLevels);
-    const int b = LevelOf(c.b, kBlueLevels);
-    if (r < 0 || g < 0 || b < 0)
+    const int index = ExactPaletteIndex(c);
+    if (index < 0)
         throw std::logic_error("colour is not an entry of the 3-3-2 palette");
-    return static_cast<std::uint8_t>(r * 32 + g * 4 + b);
+    return static_cast<std::uint8_t>(index);
 }
 
-const std::uint8_t kBlack = Index({0, 0, 0});
-const std::uint8_t kWhite = Index({255, 255, 255});
-const std::uint8_t kNavy = Index({0, 0, 128});
-const std::uint8_t kGreen = Index({0, 128, 0});
-const std::uint8_t kMaroon = Index({128, 0, 0});
-const std::uint8_t kBlue = Index({64, 64, 255});
-const std::uint8_t kLime = Index({0, 255, 0});
-const std::uint8_t kRed = Index({255, 0, 0});
-const std::uint8_t kPurple = Index({128, 0, 128});
-const std::uint8_t kDarkRed = Index({160, 0, 0});
+const std::uint8_t kLine = Index(LineColour);
+const std::uint8_t kPaper = Index(PaperColour);
 
 // Glyphs of the 8-pixel-pitch chart font, 5 columns wide before emboldening. Rows 0-6 hold capitals,
 // digits and ascenders (lower case starts at row 2); row 7 is the descender row of g, p and y.
@@ -124,7 +96,7 @@ constexpr int kInkWidth = 6; // 5 columns plus the emboldening shift
 
 class Canvas {
 public:
-    Canvas() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, kWhite) {}
+    Canvas() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, kPaper) {}
 
     void Set(int x, int y, std::uint8_t colour)
     {
@@ -196,13 +168,13 @@ private:
 
 void DrawLegends(Canvas& c)
 {
-    c.Line(0, 4, 24, 9, kNavy);
-    c.Line(0, 14, 24, 14, kGreen);
-    c.Line(0, 23, 24, 18, kMaroon);
+    c.Line(0, 4, 24, 9, Index(CycleColours[0].firstLegend));
+    c.Line(0, 14, 24, 14, Index(CycleColours[1].firstLegend));
+    c.Line(0, 23, 24, 18, Index(CycleColours[2].firstLegend));
 
-    c.Line(533, 9, 558, 4, kBlue);
-    c.Line(533, 14, 558, 14, kLime);
-    c.Line(533, 18, 558, 23, kRed);
+    c.Line(533, 9, 558, 4, Index(CycleColours[0].secondLegend));
+    c.Line(533, 14, 558, 14, Index(CycleColours[1].secondLegend));
+    c.Line(533, 18, 558, 23, Index(CycleColours[2].secondLegend));
 }
 
 // A yin-yang disc in the box x 609-639, y 0-30, decided per pixel in integer units of a quarter pixel
@@ -241,17 +213,17 @@ void DrawEmblem(Canvas& c)
             else
                 black = dx > 0;
             if (black)
-                c.Set(x, y, kBlack);
+                c.Set(x, y, kLine);
         }
     }
 }
 
 void DrawHeader(Canvas& c)
 {
-    c.HLine(0, 558, 32, kBlack);
-    c.HLine(0, 558, 56, kBlack);
-    c.Text(0, 43, "Spracovane dna:", kMaroon);
-    c.Text(214, 43, "Zhodnost kondiciogramov - celkova zhoda", kPurple);
+    c.HLine(0, 558, 32, kLine);
+    c.HLine(0, 558, 56, kLine);
+    c.Text(0, 43, "Spracovane dna:", Index(TimeColour));
+    c.Text(214, 43, "Zhodnost kondiciogramov - celkova zhoda", Index(OverallColour));
 }
 
 constexpr int kScaleX0 = 9;     // left edge of the +9 / -9 labels and their arrows
@@ -266,48 +238,48 @@ void DrawVerticalArrow(Canvas& c, int x, int tipY, int tailY)
 {
     const int step = tailY > tipY ? 1 : -1;
     for (int i = 0; i <= 3; ++i)
-        c.HLine(x - i, x + 1 + i, tipY + step * i, kBlack);
-    c.VLine(x, tipY, tailY, kBlack);
-    c.VLine(x + 1, tipY, tailY, kBlack);
+        c.HLine(x - i, x + 1 + i, tipY + step * i, kLine);
+    c.VLine(x, tipY, tailY, kLine);
+    c.VLine(x + 1, tipY, tailY, kLine);
 }
 
 // Rightward arrow on rows y and y + 1 from tailX to the tip at tipX.
 void DrawRightArrow(Canvas& c, int tailX, int tipX, int y)
 {
     for (int i = 0; i <= 3; ++i)
-        c.VLine(tipX - i, y - i, y + 1 + i, kBlack);
-    c.HLine(tailX, tipX, y, kBlack);
-    c.HLine(tailX, tipX, y + 1, kBlack);
+        c.VLine(tipX - i, y - i, y + 1 + i, kLine);
+    c.HLine(tailX, tipX, y, kLine);
+    c.HLine(tailX, tipX, y + 1, kLine);
 }
 
 void DrawPanel(Canvas& c, int a, std::string_view cycleLabel, std::uint8_t labelColour)
 {
-    c.HLine(0, kWidth - 1, a, kBlack);
-    c.VLine(kAxisX, a - 50, a + 50, kBlack);
+    c.HLine(0, kWidth - 1, a, kLine);
+    c.VLine(kAxisX, a - 50, a + 50, kLine);
     for (int k = 1; k <= 9; ++k) {
-        c.HLine(kAxisX - 2, kAxisX + 2, a - 5 * k, kBlack);
-        c.HLine(kAxisX - 2, kAxisX + 2, a + 5 * k, kBlack);
+        c.HLine(kAxisX - 2, kAxisX + 2, a - 5 * k, kLine);
+        c.HLine(kAxisX - 2, kAxisX + 2, a + 5 * k, kLine);
     }
 
     // Scale ends: the label sits at the end of the scale, the arrow points from the axis towards it.
-    c.Text(kScaleX0, a - 45, "+9", kBlack);
+    c.Text(kScaleX0, a - 45, "+9", kLine);
     DrawVerticalArrow(c, kScaleArrowX, a - 36, a - 24);
-    c.Text(kScaleX0, a + 37, "-9", kBlack);
+    c.Text(kScaleX0, a + 37, "-9", kLine);
     DrawVerticalArrow(c, kScaleArrowX, a + 35, a + 23);
 
     for (int day = 1; day <= kDays; ++day) {
         const int x = kAxisX + kDayStep * day;
         const int reach = day % 10 == 0 ? 3 : 2;
-        c.VLine(x, a - reach, a + reach, kBlack);
+        c.VLine(x, a - reach, a + reach, kLine);
         if (day == 1 || day % 5 == 0) {
             const std::string number = std::to_string(day);
-            c.Text(x - Canvas::InkWidth(number) / 2, a + 8, number, kBlack);
+            c.Text(x - Canvas::InkWidth(number) / 2, a + 8, number, kLine);
         }
     }
 
     // "dni" under an arrow that continues the day axis' direction.
     DrawRightArrow(c, 604, 629, a + 6);
-    c.Text(617 - Canvas::InkWidth("dni") / 2, a + 12, "dni", kBlack);
+    c.Text(617 - Canvas::InkWidth("dni") / 2, a + 12, "dni", kLine);
 
     c.Text(kAxisX, a + 54, cycleLabel, labelColour);
 }
@@ -318,9 +290,9 @@ Canvas DrawBackground()
     DrawLegends(c);
     DrawEmblem(c);
     DrawHeader(c);
-    DrawPanel(c, 125, "Fyzicky cyklus:", kNavy);
-    DrawPanel(c, 254, "Emocionalny cyklus:", kGreen);
-    DrawPanel(c, 383, "Intelektualny cyklus:", kDarkRed);
+    DrawPanel(c, 125, "Fyzicky cyklus:", Index(CycleColours[0].cycleLabel));
+    DrawPanel(c, 254, "Emocionalny cyklus:", Index(CycleColours[1].cycleLabel));
+    DrawPanel(c, 383, "Intelektualny cyklus:", Index(CycleColours[2].cycleLabel));
     return c;
 }
 
@@ -368,10 +340,10 @@ std::vector<std::uint8_t> EncodeBmp(const Canvas& c)
     Put32(out, 0);   // all colours important
 
     for (int i = 0; i < 256; ++i) {
-        const Rgb e = PaletteEntry(i);
-        out.push_back(static_cast<std::uint8_t>(e.b));
-        out.push_back(static_cast<std::uint8_t>(e.g));
-        out.push_back(static_cast<std::uint8_t>(e.r));
+        const TColour e = PaletteEntry(i);
+        out.push_back(e.blue);
+        out.push_back(e.green);
+        out.push_back(e.red);
         out.push_back(0);
     }
 
