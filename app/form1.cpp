@@ -24,7 +24,7 @@
 #include "chart_font.h"
 #include "chart_print.h"
 #include "jpeg_save.h"
-#include "messages.h"
+#include "window_texts.h"
 
 namespace kondiciogram {
 
@@ -34,6 +34,23 @@ constexpr int ClientWidth = 667;
 constexpr int ClientHeight = 540;
 constexpr int ScreenLeft = 235;
 constexpr int ScreenTop = 99;
+
+// The same layout inside both group boxes.
+struct TLabelLayout {
+    const char* caption;
+    int y, width;
+};
+constexpr TLabelLayout LabelLayouts[3] = {
+    {"Datum narodenia:", 32, 112}, {"Meno a priezvisko:", 72, 126}, {"Rodne priezvisko:", 112, 119}};
+
+struct TFieldLayout {
+    const char* accessibleName;
+    int x, y, width;
+    int maxLength; // 0: no limit
+};
+constexpr TFieldLayout FieldLayouts[5] = {
+    {"Den narodenia", 170, 33, 21, 2},        {"Mesiac narodenia", 202, 33, 21, 2}, {"Rok narodenia", 234, 33, 39, 4},
+    {"Meno a priezvisko", 170, 68, 167, 0}, {"Rodne priezvisko", 170, 108, 167, 0}};
 
 bool IsEnter(const QKeyEvent* key)
 {
@@ -68,15 +85,6 @@ QPushButton* CreateButton(QWidget* parent, const char* name, const QString& capt
     return button;
 }
 
-QLabel* CreateLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int width)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setAccessibleName(caption);
-    label->setGeometry(x, y, width, 16);
-    return label;
-}
-
 QLabel* CreatePicture(QWidget* parent, const char* name, const QString& accessibleName)
 {
     auto* picture = new QLabel(parent);
@@ -90,7 +98,37 @@ QLabel* CreatePicture(QWidget* parent, const char* name, const QString& accessib
     return picture;
 }
 
+QLineEdit* CreateEdit(QWidget* parent, const char* name, const TFieldLayout& layout, const QString& accessibleName)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setAccessibleName(accessibleName);
+    edit->setGeometry(layout.x, layout.y, layout.width, 24);
+    if (layout.maxLength == 0) {
+        // Names have no length limit; Qt's default would cut a paste at 32 767 characters.
+        edit->setMaxLength(std::numeric_limits<int>::max());
+    } else {
+        edit->setMaxLength(layout.maxLength);
+        // The small date fields show all their digits only without Qt's inner text margin.
+        edit->setTextMargins(-1, 0, -1, 0);
+        // Composed input (dead keys, input methods) would bypass the digit filter.
+        edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+        edit->setInputMethodHints(Qt::ImhDigitsOnly);
+    }
+    return edit;
+}
+
 } // namespace
+
+// The names one person's controls have in the window's description.
+struct TForm1::TPersonDescription {
+    const char* group;
+    const char* caption;
+    int top;
+    const char* accessibleSuffix;
+    const char* labels[3];
+    const char* fields[5]; // day, month, year, name, maiden name
+};
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
@@ -104,7 +142,33 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
     CreateControls();
     FormCreate();
-    Input1->setFocus();
+    Prvy.day->setFocus();
+}
+
+TForm1::TPersonControls TForm1::CreatePerson(const TPersonDescription& person)
+{
+    TPersonControls controls;
+    controls.group = new QGroupBox(QString::fromLatin1(person.caption), this);
+    controls.group->setObjectName(QString::fromLatin1(person.group));
+    controls.group->setAccessibleName(QString::fromLatin1(person.caption));
+    controls.group->setGeometry(152, person.top, 369, 153);
+
+    QLineEdit** const fields[5] = {&controls.day, &controls.month, &controls.year, &controls.name, &controls.maiden};
+    for (int i = 0; i < 5; ++i)
+        *fields[i] = CreateEdit(controls.group, person.fields[i], FieldLayouts[i],
+                                QString::fromLatin1(FieldLayouts[i].accessibleName)
+                                    + QString::fromLatin1(person.accessibleSuffix));
+    // Each label names the field on its row: the day for the date, then the name and the maiden name.
+    QLineEdit* const buddies[3] = {controls.day, controls.name, controls.maiden};
+    for (int i = 0; i < 3; ++i) {
+        const TLabelLayout& layout = LabelLayouts[i];
+        auto* label = new QLabel(QString::fromLatin1(layout.caption), controls.group);
+        label->setObjectName(QString::fromLatin1(person.labels[i]));
+        label->setAccessibleName(label->text());
+        label->setGeometry(24, layout.y, layout.width, 16);
+        label->setBuddy(buddies[i]);
+    }
+    return controls;
 }
 
 void TForm1::CreateControls()
@@ -112,71 +176,30 @@ void TForm1::CreateControls()
     Basic_image = CreatePicture(this, "Basic_image", QStringLiteral("Pozadie grafu"));
     Image = CreatePicture(this, "Image", QStringLiteral("Kondiciogram"));
 
-    auto createGroup = [this](const char* name, const QString& caption, int y) {
-        auto* group = new QGroupBox(caption, this);
-        group->setObjectName(QString::fromLatin1(name));
-        group->setAccessibleName(caption);
-        group->setGeometry(152, y, 369, 153);
-        return group;
-    };
-    Prvy_group = createGroup("Prvy_group", QStringLiteral("Prva osoba"), 64);
-    Druhy_group = createGroup("Druhy_group", QStringLiteral("Druha osoba"), 248);
-
-    const QString first = QStringLiteral(", prva osoba");
-    const QString second = QStringLiteral(", druha osoba");
-
-    Label1 = CreateLabel(Prvy_group, "Label1", QStringLiteral("Datum narodenia:"), 24, 32, 112);
-    Label2 = CreateLabel(Prvy_group, "Label2", QStringLiteral("Meno a priezvisko:"), 24, 72, 126);
-    Label3 = CreateLabel(Prvy_group, "Label3", QStringLiteral("Rodne priezvisko:"), 24, 112, 119);
-    Input1 = CreateEdit(Prvy_group, "Input1", QStringLiteral("Den narodenia") + first, 170, 33, 21, 2);
-    Input2 = CreateEdit(Prvy_group, "Input2", QStringLiteral("Mesiac narodenia") + first, 202, 33, 21, 2);
-    Input3 = CreateEdit(Prvy_group, "Input3", QStringLiteral("Rok narodenia") + first, 234, 33, 39, 4);
-    Prvy_meno = CreateEdit(Prvy_group, "Prvy_meno", QStringLiteral("Meno a priezvisko") + first, 170, 68, 167, 0);
-    Prvy_rodne = CreateEdit(Prvy_group, "Prvy_rodne", QStringLiteral("Rodne priezvisko") + first, 170, 108, 167, 0);
-
-    Label4 = CreateLabel(Druhy_group, "Label4", QStringLiteral("Datum narodenia:"), 24, 32, 112);
-    Label5 = CreateLabel(Druhy_group, "Label5", QStringLiteral("Meno a priezvisko:"), 24, 72, 126);
-    Label6 = CreateLabel(Druhy_group, "Label6", QStringLiteral("Rodne priezvisko:"), 24, 112, 119);
-    Input4 = CreateEdit(Druhy_group, "Input4", QStringLiteral("Den narodenia") + second, 170, 33, 21, 2);
-    Input5 = CreateEdit(Druhy_group, "Input5", QStringLiteral("Mesiac narodenia") + second, 202, 33, 21, 2);
-    Input6 = CreateEdit(Druhy_group, "Input6", QStringLiteral("Rok narodenia") + second, 234, 33, 39, 4);
-    Druhy_meno = CreateEdit(Druhy_group, "Druhy_meno", QStringLiteral("Meno a priezvisko") + second, 170, 68, 167, 0);
-    Druhy_rodne = CreateEdit(Druhy_group, "Druhy_rodne", QStringLiteral("Rodne priezvisko") + second, 170, 108, 167, 0);
-
-    Label1->setBuddy(Input1);
-    Label2->setBuddy(Prvy_meno);
-    Label3->setBuddy(Prvy_rodne);
-    Label4->setBuddy(Input4);
-    Label5->setBuddy(Druhy_meno);
-    Label6->setBuddy(Druhy_rodne);
+    Prvy = CreatePerson({"Prvy_group", "Prva osoba", 64, ", prva osoba", {"Label1", "Label2", "Label3"},
+                         {"Input1", "Input2", "Input3", "Prvy_meno", "Prvy_rodne"}});
+    Druhy = CreatePerson({"Druhy_group", "Druha osoba", 248, ", druha osoba", {"Label4", "Label5", "Label6"},
+                          {"Input4", "Input5", "Input6", "Druhy_meno", "Druhy_rodne"}});
 
     Spust = CreateButton(this, "Spust", QStringLiteral("Prepocitaj"), 288, 501, 91);
     Tlac = CreateButton(this, "Tlac", QStringLiteral("Tlac"), 97, 504, 75);
     Novy = CreateButton(this, "Novy", QStringLiteral("Novy vypocet"), 273, 504, 115);
     Uloz = CreateButton(this, "Uloz", QStringLiteral("Uloz"), 489, 504, 75);
-    Tlac->hide();
-    Novy->hide();
-    Uloz->hide();
+    for (QPushButton* button : {Tlac, Novy, Uloz})
+        button->hide();
 
-    // Tab order: the first box's fields, the second box's, then the buttons.
-    QWidget* const tabOrder[] = {Input1, Input2, Input3, Prvy_meno, Prvy_rodne, Input4, Input5, Input6,
-                                 Druhy_meno, Druhy_rodne, Spust, Tlac, Novy, Uloz};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
-        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
-
-    keyPressHandlers = {
-        {Input1, &TForm1::Input1KeyPress},         {Input2, &TForm1::Input2KeyPress},
-        {Input3, &TForm1::Input3KeyPress},         {Prvy_meno, &TForm1::Prvy_menoKeyPress},
-        {Prvy_rodne, &TForm1::Prvy_rodneKeyPress}, {Input4, &TForm1::Input4KeyPress},
-        {Input5, &TForm1::Input5KeyPress},         {Input6, &TForm1::Input6KeyPress},
-        {Druhy_meno, &TForm1::Druhy_menoKeyPress}, {Druhy_rodne, &TForm1::Druhy_rodneKeyPress},
-    };
-    exitHandlers = {
-        {Input1, &TForm1::Input1Exit}, {Input2, &TForm1::Input2Exit}, {Input3, &TForm1::Input3Exit},
-        {Input4, &TForm1::Input4Exit}, {Input5, &TForm1::Input5Exit}, {Input6, &TForm1::Input6Exit},
-    };
-    for (QObject* field : keyPressHandlers.keys())
-        field->installEventFilter(this);
+    // Tab order and the Enter chain: the first box's fields, the second box's, then Prepocitaj; Tab goes
+    // on to the result mode's buttons.
+    QWidget* const order[] = {Prvy.day,  Prvy.month,  Prvy.year,  Prvy.name,  Prvy.maiden, Druhy.day, Druhy.month,
+                              Druhy.year, Druhy.name, Druhy.maiden, Spust,      Tlac,        Novy,      Uloz};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    for (std::size_t i = 0; order[i] != Spust; ++i) {
+        NextOnEnter.insert(order[i], order[i + 1]);
+        order[i]->installEventFilter(this);
+    }
+    for (QLineEdit* date : {Prvy.day, Prvy.month, Prvy.year, Druhy.day, Druhy.month, Druhy.year})
+        DateFields.insert(date);
     for (QPushButton* button : {Spust, Tlac, Novy, Uloz})
         button->installEventFilter(this);
 
@@ -184,27 +207,6 @@ void TForm1::CreateControls()
     connect(Novy, &QPushButton::clicked, this, &TForm1::NovyClick);
     connect(Tlac, &QPushButton::clicked, this, &TForm1::TlacClick);
     connect(Uloz, &QPushButton::clicked, this, &TForm1::UlozClick);
-}
-
-QLineEdit* TForm1::CreateEdit(QWidget* parent, const char* name, const QString& accessibleName, int x, int y,
-                              int width, int maxLength)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setAccessibleName(accessibleName);
-    edit->setGeometry(x, y, width, 24);
-    if (maxLength == 0) {
-        // Names have no length limit; Qt's default would cut a paste at 32 767 characters.
-        edit->setMaxLength(std::numeric_limits<int>::max());
-    } else {
-        edit->setMaxLength(maxLength);
-        // The small date fields show all their digits only without Qt's inner text margin.
-        edit->setTextMargins(-1, 0, -1, 0);
-        // Composed input (dead keys, input methods) would bypass the digit filter.
-        edit->setAttribute(Qt::WA_InputMethodEnabled, false);
-        edit->setInputMethodHints(Qt::ImhDigitsOnly);
-    }
-    return edit;
 }
 
 void TForm1::SetClock(TClock clock)
@@ -216,11 +218,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (auto handler = keyPressHandlers.value(watched)) {
+        if (NextOnEnter.contains(watched)) {
             QString typed = TypedCharacter(key);
             if (typed.isEmpty())
                 return false;
-            (this->*handler)(watched, typed);
+            if (DateFields.contains(watched))
+                DateFieldKeyPress(watched, typed);
+            else
+                NameFieldKeyPress(watched, typed);
             return typed.isEmpty();
         }
         // Outside dialogs Qt's buttons ignore Enter; here Enter presses a focused button as Space does.
@@ -230,48 +235,37 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
                 button->click();
             return true;
         }
-    } else if (event->type() == QEvent::FocusOut) {
+    } else if (event->type() == QEvent::FocusOut && DateFields.contains(watched)) {
         // Only a move to another control of this window leaves a field; switching windows or
         // opening the field's context menu (to paste) does not.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (auto handler = exitHandlers.value(watched);
-            handler && isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            (this->*handler)(watched);
+        if (isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            DateFieldExit(watched);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::DateFieldKeyPress(QWidget* next, QString& Key)
+void TForm1::DateFieldKeyPress(QObject* Sender, QString& Key)
 {
     if (Key == QLatin1String("\r"))
-        next->setFocus(Qt::OtherFocusReason);
+        NextOnEnter.value(Sender)->setFocus(Qt::OtherFocusReason);
     const bool digit = Key.size() == 1 && Key[0] >= QLatin1Char('0') && Key[0] <= QLatin1Char('9');
     if (!digit && Key != QLatin1String("\b"))
         Key.clear();
 }
 
-void TForm1::NameFieldKeyPress(QWidget* next, QString& Key)
+void TForm1::NameFieldKeyPress(QObject* Sender, QString& Key)
 {
     if (Key == QLatin1String("\r")) {
-        next->setFocus(Qt::OtherFocusReason);
+        NextOnEnter.value(Sender)->setFocus(Qt::OtherFocusReason);
         // The field has been left; a single-line edit has no use for the Enter itself.
         Key.clear();
     }
 }
 
-void TForm1::Input1KeyPress(QObject*, QString& Key) { DateFieldKeyPress(Input2, Key); }
-void TForm1::Input2KeyPress(QObject*, QString& Key) { DateFieldKeyPress(Input3, Key); }
-void TForm1::Input3KeyPress(QObject*, QString& Key) { DateFieldKeyPress(Prvy_meno, Key); }
-void TForm1::Prvy_menoKeyPress(QObject*, QString& Key) { NameFieldKeyPress(Prvy_rodne, Key); }
-void TForm1::Prvy_rodneKeyPress(QObject*, QString& Key) { NameFieldKeyPress(Input4, Key); }
-void TForm1::Input4KeyPress(QObject*, QString& Key) { DateFieldKeyPress(Input5, Key); }
-void TForm1::Input5KeyPress(QObject*, QString& Key) { DateFieldKeyPress(Input6, Key); }
-void TForm1::Input6KeyPress(QObject*, QString& Key) { DateFieldKeyPress(Druhy_meno, Key); }
-void TForm1::Druhy_menoKeyPress(QObject*, QString& Key) { NameFieldKeyPress(Druhy_rodne, Key); }
-void TForm1::Druhy_rodneKeyPress(QObject*, QString& Key) { NameFieldKeyPress(Spust, Key); }
-
-void TForm1::NormaliseDateField(QLineEdit* field)
+void TForm1::DateFieldExit(QObject* Sender)
 {
+    auto* field = static_cast<QLineEdit*>(Sender);
     if (field->text().isEmpty())
         field->setText(QStringLiteral("0"));
     // A whole number is an optional sign and decimal digits; only a paste can bring anything else.
@@ -288,13 +282,6 @@ void TForm1::NormaliseDateField(QLineEdit* field)
     field->setText(QString::number(value));
 }
 
-void TForm1::Input1Exit(QObject*) { NormaliseDateField(Input1); }
-void TForm1::Input2Exit(QObject*) { NormaliseDateField(Input2); }
-void TForm1::Input3Exit(QObject*) { NormaliseDateField(Input3); }
-void TForm1::Input4Exit(QObject*) { NormaliseDateField(Input4); }
-void TForm1::Input5Exit(QObject*) { NormaliseDateField(Input5); }
-void TForm1::Input6Exit(QObject*) { NormaliseDateField(Input6); }
-
 void TForm1::FormCreate()
 {
     // The hidden control shares the 8-bit picture itself rather than holding a 32-bit copy of it.
@@ -302,52 +289,52 @@ void TForm1::FormCreate()
     ChartImage.Assign(Background());
 }
 
+TFieldTexts TForm1::FieldTexts() const
+{
+    return {Prvy.day->text().toStdString(),  Prvy.month->text().toStdString(),  Prvy.year->text().toStdString(),
+            Prvy.name->text().toStdString(), Prvy.maiden->text().toStdString(), Druhy.day->text().toStdString(),
+            Druhy.month->text().toStdString(), Druhy.year->text().toStdString(), Druhy.name->text().toStdString(),
+            Druhy.maiden->text().toStdString()};
+}
+
+void TForm1::SetMode(TMode mode)
+{
+    const bool result = mode == TMode::Result;
+    const QList<QWidget*> inputControls{Prvy.group, Druhy.group, Spust};
+    const QList<QWidget*> resultControls{Image, Tlac, Novy, Uloz};
+    // The new mode's controls appear and take the focus before the old ones go, so that the focus never
+    // passes through a control on its way out.
+    for (QWidget* control : result ? resultControls : inputControls)
+        control->show();
+    if (result)
+        Novy->setFocus(Qt::OtherFocusReason);
+    else
+        Prvy.day->setFocus(Qt::OtherFocusReason);
+    for (QWidget* control : result ? inputControls : resultControls)
+        control->hide();
+}
+
 void TForm1::SpustClick()
 {
     ChartImage.Assign(Background());
-
-    const TFieldTexts fields{
-        Input1->text().toStdString(),    Input2->text().toStdString(), Input3->text().toStdString(),
-        Prvy_meno->text().toStdString(), Prvy_rodne->text().toStdString(),
-        Input4->text().toStdString(),    Input5->text().toStdString(), Input6->text().toStdString(),
-        Druhy_meno->text().toStdString(), Druhy_rodne->text().toStdString(),
-    };
-    BuildInputRecord(Record, fields);
-    const auto dates = Record.ParseRecord();
-    if (!dates) {
+    const std::optional<TCalculation> calculation = Calculate(Record, FieldTexts());
+    if (!calculation) {
         QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(InvalidInputCaption.data(), InvalidInputCaption.size()),
                         QString::fromUtf8(InvalidInputText.data(), InvalidInputText.size()), QMessageBox::Ok, this);
         box.exec();
         return;
     }
-    Dates = *dates;
-
-    Persons = TChartPersons{Prvy_meno->text(), Prvy_rodne->text(), Druhy_meno->text(), Druhy_rodne->text(),
-                            Dates.first, Dates.second};
-    Result = DrawResultChart(ChartImage, Persons, Clock);
-    Image->setPixmap(QPixmap::fromImage(ChartImage.Image()));
+    Calculation = *calculation;
+    DrawResultChart(ChartImage, Calculation, Clock);
+    // The drawn 32-bit picture holds only palette colours: it is shown, printed and saved as it is.
+    Image->setPixmap(QPixmap::fromImage(ChartImage.Surface()));
     DescribeResult();
-
-    Image->show();
-    Prvy_group->hide();
-    Druhy_group->hide();
-    Spust->hide();
-    Tlac->show();
-    Novy->show();
-    Uloz->show();
-    Novy->setFocus(Qt::OtherFocusReason);
+    SetMode(TMode::Result);
 }
 
 void TForm1::NovyClick()
 {
-    Image->hide();
-    Prvy_group->show();
-    Druhy_group->show();
-    Spust->show();
-    Tlac->hide();
-    Novy->hide();
-    Uloz->hide();
-    Input1->setFocus(Qt::OtherFocusReason);
+    SetMode(TMode::Input);
 }
 
 void TForm1::ShowError(const QString& text)
@@ -366,15 +353,15 @@ void TForm1::ReturnFrom(QWidget* focused)
 void TForm1::TlacClick()
 {
     const QPointer<QWidget> focused = focusWidget();
-    const TPrintResult printed = PrintChart(ChartImage.Image());
+    const TPrintResult printed = PrintChart(ChartImage.Surface());
     if (!printed.ok) {
         ShowError(printed.error);
         ReturnFrom(focused);
     }
 }
 
-// Made on first use: Qt's own dialog with its file system model costs about a third of the window's
-// start-up time and memory, for a command many runs never give.
+// Made on first use: Qt's own dialog with its file system model is a large part of the window's start-up
+// time and memory, for a command many runs never give.
 void TForm1::CreateSavePictureDialog()
 {
     // Qt shows the desktop's own file dialog where the platform theme offers one and its own otherwise.
@@ -415,7 +402,6 @@ void TForm1::UlozClick()
             return;
     }
 
-    // The drawn 32-bit picture holds the same pixels as the 8-bit one and goes to the encoder unconverted.
     const TSaveResult saved = SaveChartJpeg(ChartImage.Surface(), name);
     if (!saved.ok)
         ShowError(saved.error);
@@ -425,12 +411,16 @@ void TForm1::UlozClick()
 void TForm1::DescribeResult()
 {
     static const char* const cycleNames[] = {"Fyzicky cyklus", "Emocionalny cyklus", "Intelektualny cyklus"};
+    const TCalculatedPerson& first = Calculation.first;
+    const TCalculatedPerson& second = Calculation.second;
+    const TAgreementResult& result = Calculation.agreement;
     // Names are joined, not substituted, so that a "%1" typed into a name stays as typed.
-    QString text = NameLine(Persons.firstName, Persons.firstMaiden) + QStringLiteral(", ") + BirthLine(Persons.first)
-                   + QStringLiteral("; ") + NameLine(Persons.secondName, Persons.secondMaiden) + QStringLiteral(", ")
-                   + BirthLine(Persons.second) + QStringLiteral(". Celkova zhoda %1%.").arg(Result.overallPercent);
-    for (std::size_t i = 0; i < Result.cycles.size(); ++i) {
-        const TCycleAgreement& cycle = Result.cycles[i];
+    QString text = NameLine(FromUtf8(first.name), FromUtf8(first.maiden)) + QStringLiteral(", ") + BirthLine(first.birth)
+                   + QStringLiteral("; ") + NameLine(FromUtf8(second.name), FromUtf8(second.maiden))
+                   + QStringLiteral(", ") + BirthLine(second.birth)
+                   + QStringLiteral(". Celkova zhoda %1%.").arg(result.overallPercent);
+    for (std::size_t i = 0; i < result.cycles.size(); ++i) {
+        const TCycleAgreement& cycle = result.cycles[i];
         text += QStringLiteral(" %1 (%2 dni): %3 - %4%.")
                     .arg(QLatin1String(cycleNames[i]))
                     .arg(cycle.period)

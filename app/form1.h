@@ -2,26 +2,26 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QWidget>
 
-#include "agreement.h"
+#include "calculation.h"
 #include "chart_canvas.h"
 #include "draw_chart.h"
 #include "input_record.h"
 
 class QFileDialog;
 class QGroupBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace kondiciogram {
 
-// The one window owns everything the program holds: the controls, ChartImage, the input record,
-// the two dates read from it and the last TAgreementResult; each calculation overwrites them.
-// All work runs in handlers named after control and event (SpustClick, Input1Exit, ...); an event
-// filter turns Qt's key and focus events into those handlers, so the keyboard rules stay in one place.
+// The one window owns everything the program holds: the controls, ChartImage, the input record and the last
+// calculation; each calculation overwrites them. All work runs in handlers named after control and event
+// (SpustClick, NovyClick, ...); an event filter turns Qt's key and focus events into the field handlers, so the
+// keyboard rules stay in one place. Every control's objectName is its name in the window's description.
 class TForm1 : public QWidget {
     Q_OBJECT
 
@@ -32,7 +32,8 @@ public:
     void SetClock(TClock clock);
 
     const TChartCanvas& ChartImageCanvas() const { return ChartImage; }
-    const TAgreementResult& LastResult() const { return Result; }
+    // Valid after the first successful calculation.
+    const TCalculation& LastCalculation() const { return Calculation; }
 
     void FormCreate();
     void SpustClick();
@@ -40,38 +41,35 @@ public:
     void TlacClick();
     void UlozClick();
 
-    // Key is the typed character; a handler discards it by clearing it.
-    void Input1KeyPress(QObject* Sender, QString& Key);
-    void Input2KeyPress(QObject* Sender, QString& Key);
-    void Input3KeyPress(QObject* Sender, QString& Key);
-    void Input4KeyPress(QObject* Sender, QString& Key);
-    void Input5KeyPress(QObject* Sender, QString& Key);
-    void Input6KeyPress(QObject* Sender, QString& Key);
-    void Prvy_menoKeyPress(QObject* Sender, QString& Key);
-    void Prvy_rodneKeyPress(QObject* Sender, QString& Key);
-    void Druhy_menoKeyPress(QObject* Sender, QString& Key);
-    void Druhy_rodneKeyPress(QObject* Sender, QString& Key);
-
-    void Input1Exit(QObject* Sender);
-    void Input2Exit(QObject* Sender);
-    void Input3Exit(QObject* Sender);
-    void Input4Exit(QObject* Sender);
-    void Input5Exit(QObject* Sender);
-    void Input6Exit(QObject* Sender);
+    // A key typed into a field; Key is the typed character, which the handler discards by clearing it.
+    // Enter moves on along the fixed chain; date fields take only digits and Backspace.
+    void DateFieldKeyPress(QObject* Sender, QString& Key);
+    void NameFieldKeyPress(QObject* Sender, QString& Key);
+    // A date field has lost the focus to another control: its number is written back without leading zeros.
+    void DateFieldExit(QObject* Sender);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using TKeyPressHandler = void (TForm1::*)(QObject*, QString&);
-    using TExitHandler = void (TForm1::*)(QObject*);
+    enum class TMode { Input, Result };
+
+    // One person's group box and its five fields, in the order of the Enter chain.
+    struct TPersonControls {
+        QGroupBox* group = nullptr;
+        QLineEdit* day = nullptr;
+        QLineEdit* month = nullptr;
+        QLineEdit* year = nullptr;
+        QLineEdit* name = nullptr;
+        QLineEdit* maiden = nullptr;
+    };
+    struct TPersonDescription;
 
     void CreateControls();
-    QLineEdit* CreateEdit(QWidget* parent, const char* name, const QString& accessibleName, int x, int y,
-                          int width, int maxLength);
-    void DateFieldKeyPress(QWidget* next, QString& Key);
-    void NameFieldKeyPress(QWidget* next, QString& Key);
-    void NormaliseDateField(QLineEdit* field);
+    TPersonControls CreatePerson(const TPersonDescription& person);
+    // Which controls show and which one has the focus, for each mode.
+    void SetMode(TMode mode);
+    TFieldTexts FieldTexts() const;
     void DescribeResult();
     void CreateSavePictureDialog();
     void ShowError(const QString& text);
@@ -79,38 +77,21 @@ private:
 
     QLabel* Basic_image = nullptr;
     QLabel* Image = nullptr;
-    QGroupBox* Prvy_group = nullptr;
-    QGroupBox* Druhy_group = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLineEdit* Input1 = nullptr;
-    QLineEdit* Input2 = nullptr;
-    QLineEdit* Input3 = nullptr;
-    QLineEdit* Input4 = nullptr;
-    QLineEdit* Input5 = nullptr;
-    QLineEdit* Input6 = nullptr;
-    QLineEdit* Prvy_meno = nullptr;
-    QLineEdit* Prvy_rodne = nullptr;
-    QLineEdit* Druhy_meno = nullptr;
-    QLineEdit* Druhy_rodne = nullptr;
+    TPersonControls Prvy;  // the first person: Prvy_group, Input1-Input3, Prvy_meno, Prvy_rodne
+    TPersonControls Druhy; // the second person: Druhy_group, Input4-Input6, Druhy_meno, Druhy_rodne
     QPushButton* Spust = nullptr;
     QPushButton* Tlac = nullptr;
     QPushButton* Novy = nullptr;
     QPushButton* Uloz = nullptr;
     QFileDialog* SavePictureDialog1 = nullptr;
 
-    QHash<QObject*, TKeyPressHandler> keyPressHandlers;
-    QHash<QObject*, TExitHandler> exitHandlers;
+    // The Enter chain: each field and the control that Enter moves the focus to.
+    QHash<QObject*, QWidget*> NextOnEnter;
+    QSet<QObject*> DateFields;
 
     TChartCanvas ChartImage;
     TInputRecord Record;
-    TParsedDates Dates;
-    TAgreementResult Result;
-    TChartPersons Persons;
+    TCalculation Calculation;
     TClock Clock = SystemClock;
 };
 

@@ -27,8 +27,8 @@ TPrintResult Failure(const QString& printer, const QString& reason) {
 #ifdef KONDICIOGRAM_WITH_CUPS
 // CUPS's refusal of the last request on this thread, looked up in the CUPS library that Qt's print plugin
 // loaded to send the job; none when Qt did not go through CUPS at all. Linking CUPS instead would load it,
-// with its TLS, Kerberos and Avahi libraries, at every start of the program: about a tenth of its start-up
-// time and memory, for a check made only after printing.
+// with its TLS, Kerberos and Avahi libraries, at every start of the program, for a check made only after
+// printing (the README's Performance section has the figures).
 std::optional<QString> CupsRefusal() {
   void* cups = dlopen(KONDICIOGRAM_CUPS_SONAME, RTLD_LAZY | RTLD_NOLOAD);
   if (!cups) return std::nullopt;

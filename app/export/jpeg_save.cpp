@@ -59,9 +59,9 @@ struct TCompressJob {
   std::vector<unsigned char> row;
 };
 
-// Converting the whole picture to 24 bits before the encode costs about a quarter of the encode. A 32-bit
+// Converting the whole picture to 24 bits before the encode costs a good part of the encode itself. A 32-bit
 // picture is therefore read as it is, and an 8-bit one is expanded one row at a time through its colour
-// table, which still costs about a sixth. Only opaque tables: what a colour's alpha means is left to Qt.
+// table. Only opaque tables: what a colour's alpha means is left to Qt.
 bool IsOpaqueIndexed(const QImage& image) {
   if (image.format() != QImage::Format_Indexed8) return false;
   const QList<QRgb> table = image.colorTable();

@@ -3,32 +3,18 @@
 // Usage: e2e_chart_check SCREENSHOT EXPECTED_OUT DIFF_OUT FIELD1 ... FIELD10
 // The chart sits at (16, 8) in the window. The time of processing cannot be known in advance, so
 // its cell is left out of the comparison; it must still hold some of the time's maroon text.
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
-#include <QFontMetrics>
 #include <QTime>
 
 #include <cstdio>
 
-#include "background.h"
-#include "chart_canvas.h"
 #include "chart_font.h"
-#include "draw_chart.h"
-#include "input_record.h"
+#include "chart_test_support.h"
 
 using namespace kondiciogram;
-
-namespace {
-
-QImage Render(const TChartPersons& persons, QTime time)
-{
-    TChartCanvas canvas;
-    canvas.Assign(Background());
-    DrawResultChart(canvas, persons, [time] { return time; });
-    return canvas.Image().convertToFormat(QImage::Format_RGB32);
-}
-
-} // namespace
+using namespace kondiciogram::test;
 
 int main(int argc, char* argv[])
 {
@@ -38,28 +24,23 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: e2e_chart_check SCREENSHOT EXPECTED_OUT DIFF_OUT FIELD1 ... FIELD10\n");
         return 2;
     }
-    QStringList fields = args.mid(4);
-    TFieldTexts texts{fields[0].toStdString(), fields[1].toStdString(), fields[2].toStdString(),
-                      fields[3].toStdString(), fields[4].toStdString(), fields[5].toStdString(),
-                      fields[6].toStdString(), fields[7].toStdString(), fields[8].toStdString(),
-                      fields[9].toStdString()};
+    const QStringList f = args.mid(4);
+    const auto s = [&f](int i) { return f[i].toStdString(); };
+    const TFieldTexts fields{s(0), s(1), s(2), s(3), s(4), s(5), s(6), s(7), s(8), s(9)};
     TInputRecord record;
-    BuildInputRecord(record, texts);
-    const auto dates = record.ParseRecord();
-    if (!dates) {
+    if (!Calculate(record, fields)) {
         std::fprintf(stderr, "the field texts do not give two valid dates\n");
         return 2;
     }
-    const TChartPersons persons{fields[3], fields[4], fields[8], fields[9], dates->first, dates->second};
 
     // The time cell: as wide as the time text (fixed width in this monospaced font), as high as a line,
     // and covering every pixel that changes between a few different times.
     const QTime times[] = {QTime(0, 0, 0), QTime(12, 34, 56), QTime(23, 59, 59), QTime(8, 18, 28)};
-    const QImage expected = Render(persons, times[0]);
+    const QImage expected = ChartOfFields(fields, ClockAt(times[0]));
     TChartCanvas measure;
     QRect timeCell(128, 38, measure.TextWidth(FormatProcessingTime(times[2])), QFontMetrics(ChartFont()).height());
     for (const QTime& time : times) {
-        const QImage other = Render(persons, time);
+        const QImage other = ChartOfFields(fields, ClockAt(time));
         for (int y = 0; y < expected.height(); ++y)
             for (int x = 0; x < expected.width(); ++x)
                 if (other.pixel(x, y) != expected.pixel(x, y))
@@ -88,7 +69,7 @@ int main(int argc, char* argv[])
     for (int y = 0; y < expected.height(); ++y) {
         for (int x = 0; x < expected.width(); ++x) {
             if (timeCell.contains(x, y)) {
-                timeTextPixels += shown.pixel(x, y) == qRgb(128, 0, 0);
+                timeTextPixels += shown.pixel(x, y) == ToQRgb(TimeColour);
                 continue;
             }
             if (shown.pixel(x, y) != expected.pixel(x, y)) {

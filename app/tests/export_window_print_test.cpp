@@ -73,7 +73,7 @@ void ExportWindowPrintTest::printOnDefaultQueue()
     const QString pdf = QDir(CupsOutput()).filePath(QStringLiteral("out.pdf"));
 
     FocusTlac();
-    TModalScript script({});
+    TModalScript script;
     PressKey(Qt::Key_Return);
 
     QCOMPARE(script.unexpected, 0);

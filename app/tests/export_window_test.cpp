@@ -24,18 +24,9 @@
 #include "window_driver.h"
 
 using namespace kondiciogram;
+using namespace kondiciogram::test;
 
 namespace {
-
-using test::FixedClock;
-using test::Focused;
-using test::FocusedName;
-using test::KeyTarget;
-using test::PressKey;
-using test::TypeKeys;
-using test::TModalScript;
-using test::TypeIntoDialog;
-using test::PressInBox;
 
 QByteArray ReadAll(const QString& path)
 {
@@ -93,7 +84,7 @@ private:
     {
         return test::Control<T>(*form, name);
     }
-    void Calculate(const QStringList& fields);
+    // Besides the mode's controls: the chart on screen is still the one just calculated.
     void VerifyResultMode(const char* focus);
     void FocusUloz();
     QImage Chart() const { return form->ChartImageCanvas().Image(); }
@@ -103,20 +94,17 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
 };
 
-const QStringList WorkedExample{"12", "5", "1970", "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova"};
 const QStringList OtherPersons{"24", "12", "1968", "Petra Mala", "", "1", "1", "1990", "Adam", "Prvy"};
 
 void ExportWindowTest::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    form = std::make_unique<TForm1>();
-    form->SetClock(FixedClock);
-    form->show();
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form = OpenWindow();
+    QVERIFY(form);
     QTRY_COMPARE(FocusedName(), QStringLiteral("Input1"));
     Calculate(WorkedExample);
+    VerifyResultMode("Novy");
 }
 
 void ExportWindowTest::cleanup()
@@ -125,33 +113,10 @@ void ExportWindowTest::cleanup()
     dir.reset();
 }
 
-// From input mode: every field typed and Enter, then Enter on Prepocitaj.
-void ExportWindowTest::Calculate(const QStringList& fields)
-{
-    QCOMPARE(FocusedName(), QStringLiteral("Input1"));
-    for (const QString& text : fields) {
-        PressKey(Qt::Key_A, Qt::ControlModifier);
-        PressKey(Qt::Key_Backspace);
-        TypeKeys(text);
-        PressKey(Qt::Key_Return);
-    }
-    QCOMPARE(FocusedName(), QStringLiteral("Spust"));
-    PressKey(Qt::Key_Return);
-    VerifyResultMode("Novy");
-}
-
 void ExportWindowTest::VerifyResultMode(const char* focus)
 {
-    QVERIFY(Control("Image")->isVisible());
-    QVERIFY(!Control("Prvy_group")->isVisible());
-    QVERIFY(!Control("Spust")->isVisible());
-    QVERIFY(Control("Tlac")->isVisible());
-    QVERIFY(Control("Novy")->isVisible());
-    QVERIFY(Control("Uloz")->isVisible());
-    QTRY_COMPARE(FocusedName(), QString::fromLatin1(focus));
-    // The chart on screen is still the one just calculated.
-    QCOMPARE(Control<QLabel>("Image")->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
-             Chart().convertToFormat(QImage::Format_RGB32));
+    VerifyMode(*form, TMode::Result, focus);
+    QCOMPARE(ShownChart(*form), Chart().convertToFormat(QImage::Format_RGB32));
 }
 
 // Tab moves on from Novy to Uloz, the next button in tab order.
@@ -292,6 +257,7 @@ void ExportWindowTest::saveTwice()
     QCOMPARE(FocusedName(), QStringLiteral("Novy"));
     PressKey(Qt::Key_Return);
     Calculate(OtherPersons);
+    VerifyResultMode("Novy");
     const TEncodeResult second = EncodeChartJpeg(Chart());
     QVERIFY(second.ok);
     QVERIFY(second.jpeg != firstBytes);

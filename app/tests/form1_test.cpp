@@ -1,59 +1,21 @@
 // Drives the real window with key and mouse events: layout, Enter chain, digit filter, exit clean-up, modes.
 #include <QApplication>
-#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 #include <limits>
 #include <memory>
 
 #include "background.h"
-#include "chart_canvas.h"
-#include "draw_chart.h"
 #include "form1.h"
 #include "window_driver.h"
 
 using namespace kondiciogram;
-
-struct TFields {
-    QString day1, month1, year1, name1, maiden1, day2, month2, year2, name2, maiden2;
-};
-Q_DECLARE_METATYPE(TFields)
-
-namespace {
-
-using test::FieldNames;
-using test::FixedClock;
-using test::Focused;
-using test::FocusedName;
-using test::PressKey;
-using test::TMessageBoxCloser;
-using test::TypeKeys;
-
-const TFields WorkedExample{"12", "5", "1970", "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova"};
-
-QStringList AsList(const TFields& f)
-{
-    return {f.day1, f.month1, f.year1, f.name1, f.maiden1, f.day2, f.month2, f.year2, f.name2, f.maiden2};
-}
-
-QImage ExpectedChart(const TFields& f)
-{
-    TChartPersons persons{f.name1, f.maiden1, f.name2, f.maiden2,
-                          TBirthDate{f.day1.toInt(), f.month1.toInt(), f.year1.toInt()},
-                          TBirthDate{f.day2.toInt(), f.month2.toInt(), f.year2.toInt()}};
-    TChartCanvas canvas;
-    canvas.Assign(Background());
-    DrawResultChart(canvas, persons, FixedClock);
-    return canvas.Image().convertToFormat(QImage::Format_RGB32);
-}
-
-} // namespace
+using namespace kondiciogram::test;
 
 class Form1Test : public QObject {
     Q_OBJECT
@@ -97,21 +59,16 @@ private:
     }
     QLineEdit* Field(const char* name) { return Control<QLineEdit>(name); }
     void Focus(const char* name);
-    void TypeAllFields(const TFields& fields);
-    void VerifyInputMode();
-    void VerifyResultMode(const TFields& fields);
+    void VerifyInputMode() { VerifyMode(*form, TMode::Input, nullptr); }
+    void VerifyResultMode(const QStringList& fields);
 
     std::unique_ptr<TForm1> form;
 };
 
 void Form1Test::init()
 {
-    QApplication::clipboard()->clear();
-    form = std::make_unique<TForm1>();
-    form->SetClock(FixedClock);
-    form->show();
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form = OpenWindow();
+    QVERIFY(form);
     QTRY_COMPARE(FocusedName(), QStringLiteral("Input1"));
 }
 
@@ -126,48 +83,12 @@ void Form1Test::Focus(const char* name)
     QTRY_COMPARE(FocusedName(), QString::fromLatin1(name));
 }
 
-void Form1Test::TypeAllFields(const TFields& fields)
+// Besides the mode's controls: the chart on screen and ChartImage are the chart drawn for this input.
+void Form1Test::VerifyResultMode(const QStringList& fields)
 {
-    const QStringList texts = AsList(fields);
-    for (int i = 0; i < texts.size(); ++i) {
-        QCOMPARE(FocusedName(), QString::fromLatin1(FieldNames[i]));
-        TypeKeys(texts[i]);
-        PressKey(Qt::Key_Return);
-    }
-    QCOMPARE(FocusedName(), QStringLiteral("Spust"));
-}
-
-void Form1Test::VerifyInputMode()
-{
-    QVERIFY(!Control("Image")->isVisible());
-    QVERIFY(Control("Prvy_group")->isVisible());
-    QVERIFY(Control("Druhy_group")->isVisible());
-    QVERIFY(Control("Spust")->isVisible());
-    QVERIFY(!Control("Tlac")->isVisible());
-    QVERIFY(!Control("Novy")->isVisible());
-    QVERIFY(!Control("Uloz")->isVisible());
-    QVERIFY(!Control("Basic_image")->isVisible());
-}
-
-void Form1Test::VerifyResultMode(const TFields& fields)
-{
-    QVERIFY(Control("Image")->isVisible());
-    QVERIFY(!Control("Prvy_group")->isVisible());
-    QVERIFY(!Control("Druhy_group")->isVisible());
-    QVERIFY(!Control("Spust")->isVisible());
-    QVERIFY(Control("Tlac")->isVisible());
-    QVERIFY(Control("Novy")->isVisible());
-    QVERIFY(Control("Uloz")->isVisible());
-    QVERIFY(!Control("Basic_image")->isVisible());
-    QCOMPARE(FocusedName(), QStringLiteral("Novy"));
-
-    // What is on screen, pixel for pixel: the chart at 1:1, nothing scaled or cut.
-    auto* image = Control<QLabel>("Image");
-    QCOMPARE(image->geometry(), QRect(16, 8, 640, 480));
-    const QImage shown = image->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), QSize(640, 480));
-    QVERIFY2(shown == ExpectedChart(fields), "the chart on screen differs from the chart drawn for this input");
-    QCOMPARE(form->ChartImageCanvas().Image().convertToFormat(QImage::Format_RGB32), ExpectedChart(fields));
+    VerifyMode(*form, TMode::Result, "Novy");
+    VerifyShownChart(*form, fields);
+    QCOMPARE(form->ChartImageCanvas().Surface(), ChartOfFields(AsFieldTexts(fields), FixedClock()));
 }
 
 void Form1Test::layout_data()
@@ -316,7 +237,7 @@ void Form1Test::enterPressesFocusedButton()
     QFETCH(int, key);
     const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
 
-    TypeAllFields(WorkedExample);
+    FillFields(WorkedExample);
     QTest::keyClick(Focused(), Qt::Key(key), modifiers);
     VerifyResultMode(WorkedExample);
 
@@ -407,7 +328,7 @@ void Form1Test::normaliseOnExit()
     QFETCH(QString, leaveBy);
     QFETCH(QString, expected);
 
-    TMessageBoxCloser closer;
+    TModalScript closer;
     Focus(qPrintable(field));
     TypeKeys(typed);
     if (leaveBy == QLatin1String("Tab"))
@@ -467,7 +388,7 @@ void Form1Test::pastedText()
     PressKey(Qt::Key_V, Qt::ControlModifier);
     QVERIFY(Field(qPrintable(field))->text() == pasted.left(Field(qPrintable(field))->maxLength()));
 
-    TMessageBoxCloser closer;
+    TModalScript closer;
     PressKey(Qt::Key_Tab);
     if (error.isEmpty()) {
         QVERIFY(closer.seen.isEmpty());
@@ -497,7 +418,7 @@ void Form1Test::invalidInput_data()
     QTest::newRow("all empty, mouse on Spust") << empty << true << input1Left;
 
     auto withField = [](int index, const QString& text) {
-        QStringList texts = AsList(WorkedExample);
+        QStringList texts = WorkedExample;
         texts[index] = text;
         return texts;
     };
@@ -516,7 +437,7 @@ void Form1Test::invalidInput()
         Field(FieldNames[i])->setText(texts[i]);
     const QImage before = form->ChartImageCanvas().Image();
 
-    TMessageBoxCloser closer;
+    TModalScript closer;
     if (byMouse)
         QTest::mouseClick(Control("Spust"), Qt::LeftButton);
     else
@@ -535,7 +456,7 @@ void Form1Test::invalidInput()
 
 void Form1Test::calculateByKeyboard_data()
 {
-    QTest::addColumn<TFields>("fields");
+    QTest::addColumn<QStringList>("fields");
     QTest::addColumn<int>("overallPercent");
     QTest::addColumn<QString>("description");
 
@@ -544,72 +465,60 @@ void Form1Test::calculateByKeyboard_data()
                                        "Celkova zhoda 19%. Fyzicky cyklus (23 dni): Pomerne nizka zhoda - 21%. "
                                        "Emocionalny cyklus (28 dni): Pomerne nizka zhoda - 28%. "
                                        "Intelektualny cyklus (33 dni): Extremne mala zhoda - 9%.";
-    const TFields accented{"12", "5", "1970", QString::fromUtf8("J\u00e1n Nov\u00e1k"), "", "3", "11", "1972",
-                           QString::fromUtf8("\u00c9va Nov\u00e1kov\u00e1"), QString::fromUtf8("Kov\u00e1\u010dov\u00e1")};
+    const QStringList accented{"12", "5", "1970", QString::fromUtf8("J\u00e1n Nov\u00e1k"), "", "3", "11", "1972",
+                               QString::fromUtf8("\u00c9va Nov\u00e1kov\u00e1"),
+                               QString::fromUtf8("Kov\u00e1\u010dov\u00e1")};
     QTest::newRow("accented names") << accented << 19
                                     << QString::fromUtf8("J\u00e1n Nov\u00e1k, nar. 12.5.1970; \u00c9va Nov\u00e1kov\u00e1 "
                                                          "(Kov\u00e1\u010dov\u00e1), nar. 3.11.1972. Celkova zhoda 19%.");
-    const TFields sameDay{"1", "1", "1990", "Adam", "", "1", "1", "1990", "Eva", "Prva"};
+    const QStringList sameDay{"1", "1", "1990", "Adam", "", "1", "1", "1990", "Eva", "Prva"};
     QTest::newRow("same birthday") << sameDay << 100 << "Adam, nar. 1.1.1990; Eva (Prva), nar. 1.1.1990. Celkova zhoda 100%.";
 }
 
 void Form1Test::calculateByKeyboard()
 {
-    QFETCH(TFields, fields);
+    QFETCH(QStringList, fields);
     QFETCH(int, overallPercent);
     QFETCH(QString, description);
 
-    TMessageBoxCloser closer;
-    TypeAllFields(fields);
-    PressKey(Qt::Key_Return);
+    TModalScript closer;
+    Calculate(fields);
     QVERIFY(closer.seen.isEmpty());
     VerifyResultMode(fields);
-    QCOMPARE(form->LastResult().overallPercent, overallPercent);
+    QCOMPARE(form->LastCalculation().agreement.overallPercent, overallPercent);
     QVERIFY2(Control("Image")->accessibleDescription().startsWith(description),
              qPrintable(Control("Image")->accessibleDescription()));
 }
 
 void Form1Test::novyKeepsFields()
 {
-    TypeAllFields(WorkedExample);
-    PressKey(Qt::Key_Return);
+    Calculate(WorkedExample);
     VerifyResultMode(WorkedExample);
 
     QTest::mouseClick(Control("Novy"), Qt::LeftButton);
-    VerifyInputMode();
-    QCOMPARE(FocusedName(), QStringLiteral("Input1"));
-    const QStringList texts = AsList(WorkedExample);
+    VerifyMode(*form, TMode::Input, "Input1");
     for (int i = 0; i < 10; ++i)
-        QCOMPARE(Field(FieldNames[i])->text(), texts[i]);
+        QCOMPARE(Field(FieldNames[i])->text(), WorkedExample[i]);
 }
 
 void Form1Test::twoCalculationsInARow()
 {
-    TypeAllFields(WorkedExample);
-    PressKey(Qt::Key_Return);
+    Calculate(WorkedExample);
     VerifyResultMode(WorkedExample);
     const QImage first = form->ChartImageCanvas().Image();
 
     PressKey(Qt::Key_Return); // Novy
     QCOMPARE(FocusedName(), QStringLiteral("Input1"));
-    // Change only the second person: Tab over the first person's fields, retype the second's.
-    for (int i = 0; i < 5; ++i)
-        PressKey(Qt::Key_Tab);
-    TFields second = WorkedExample;
-    second.day2 = "24";
-    second.month2 = "12";
-    second.year2 = "1968";
-    second.name2 = "Petra Mala";
-    second.maiden2 = "";
-    const QStringList texts{second.day2, second.month2, second.year2, second.name2, second.maiden2};
-    for (const QString& text : texts) {
-        PressKey(Qt::Key_A, Qt::ControlModifier);
-        PressKey(Qt::Key_Backspace);
-        TypeKeys(text);
-        PressKey(Qt::Key_Return);
+    // Change only the second person: the first person's fields are walked over as they are.
+    QStringList second = WorkedExample;
+    const QStringList secondPerson{"24", "12", "1968", "Petra Mala", ""};
+    for (int i = 0; i < 5; ++i) {
+        second[5 + i] = secondPerson[i];
+        second[i] = QString();
     }
-    QCOMPARE(FocusedName(), QStringLiteral("Spust"));
-    PressKey(Qt::Key_Return);
+    Calculate(second);
+    for (int i = 0; i < 5; ++i)
+        second[i] = WorkedExample[i];
     VerifyResultMode(second);
     QVERIFY(form->ChartImageCanvas().Image() != first);
 }

@@ -1,13 +1,15 @@
-// Drives the real window for the widget tests: focus, keys, paste, message boxes, the chart on screen.
+// Drives the real window for the widget tests: opening it, keys and pastes where the keyboard sends them,
+// filling the fields, the modes, the modal boxes and the chart on screen.
 #pragma once
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QTimer>
 #include <QtTest>
@@ -18,130 +20,33 @@
 #include <string>
 
 #include "chart_canvas.h"
+#include "chart_test_support.h"
 #include "form1.h"
 
 namespace kondiciogram::test {
-
-inline const QTime FixedTime(10, 20, 30);
-inline QTime FixedClock() { return FixedTime; }
 
 inline const char* const FieldNames[] = {"Input1", "Input2", "Input3", "Prvy_meno", "Prvy_rodne",
                                          "Input4", "Input5", "Input6", "Druhy_meno", "Druhy_rodne"};
 inline const char* const NameFieldNames[] = {"Prvy_meno", "Prvy_rodne", "Druhy_meno", "Druhy_rodne"};
 
-// The worked example: 12.5.1970 Jan Novak, 3.11.1972 Eva Novakova (Kovacova); overall agreement 19 %.
-inline const QStringList WorkedExample{"12", "5", "1970", "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova"};
+inline QStringList AsList(const TFieldTexts& f)
+{
+    const std::string* const texts[] = {&f.firstDay,    &f.firstMonth,  &f.firstYear,  &f.firstName,  &f.firstMaiden,
+                                        &f.secondDay,   &f.secondMonth, &f.secondYear, &f.secondName, &f.secondMaiden};
+    QStringList list;
+    for (const std::string* text : texts)
+        list << QString::fromStdString(*text);
+    return list;
+}
 
-// Closes every modal message box that opens while it lives and remembers its title and text.
-class TMessageBoxCloser : public QObject {
-public:
-    struct TSeen {
-        QString title, text;
-        QMessageBox::StandardButtons buttons;
-        int buttonCount = 0;
-    };
+inline TFieldTexts AsFieldTexts(const QStringList& t)
+{
+    const auto s = [&t](int i) { return t.value(i).toStdString(); };
+    return {s(0), s(1), s(2), s(3), s(4), s(5), s(6), s(7), s(8), s(9)};
+}
 
-    TMessageBoxCloser()
-    {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            seen.append({box->windowTitle(), box->text(), box->standardButtons(),
-                         static_cast<int>(box->buttons().size())});
-            QWidget* owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-                ok->click();
-            else
-                box->reject();
-            // A window manager gives the activation back to the box's owner, which restores its focus
-            // widget; the offscreen platform has none, so this does it.
-            if (owner)
-                QTimer::singleShot(0, owner, [owner] {
-                    if (QApplication::activeWindow() != owner && !QApplication::activeModalWidget())
-                        owner->activateWindow();
-                });
-        });
-        timer_.start(10);
-    }
-
-    QList<TSeen> seen;
-
-private:
-    QTimer timer_;
-};
-
-// Acts on the modal windows a command opens, one step per window, from inside their event loops,
-// and remembers each window it saw. A window no step is left for is rejected, so a test never hangs.
-class TModalScript : public QObject {
-public:
-    using TStep = std::function<void(QWidget* modal)>;
-
-    struct TSeen {
-        QString className, objectName, title, text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QMessageBox::StandardButtons buttons;
-        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-        bool closedByStep = true;
-    };
-
-    explicit TModalScript(QList<TStep> steps) : steps(std::move(steps))
-    {
-        connect(&timer, &QTimer::timeout, this, [this] { Tick(); });
-        timer.start(20);
-    }
-
-    QList<TSeen> seen;
-    int unexpected = 0;
-    bool Done() const { return next == steps.size(); }
-
-private:
-    void Tick()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        // Keys go to the active window; wait until the modal one has become it.
-        if (QApplication::activeWindow() != modal && ++waited < 100)
-            return;
-        waited = 0;
-        TSeen s{QString::fromLatin1(modal->metaObject()->className()), modal->objectName(), modal->windowTitle()};
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            s.text = box->text();
-            s.icon = box->icon();
-            s.buttons = box->standardButtons();
-            if (box->defaultButton())
-                s.defaultButton = box->standardButton(box->defaultButton());
-        }
-        if (next < steps.size()) {
-            steps[next++](modal);
-        } else {
-            ++unexpected;
-            Dismiss(modal);
-        }
-        // A mnemonic key clicks its button only after a short animation.
-        const QPointer<QWidget> watched = modal;
-        QTest::qWaitFor([&watched] { return !watched || !watched->isVisible(); }, 2000);
-        if (watched && watched->isVisible()) {
-            s.closedByStep = false;
-            Dismiss(modal);
-        }
-        seen.append(s);
-    }
-
-    static void Dismiss(QWidget* modal)
-    {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    }
-
-    QList<TStep> steps;
-    qsizetype next = 0;
-    int waited = 0;
-    QTimer timer;
-};
+// The ten field texts of the worked example, in the order of the Enter chain.
+inline const QStringList WorkedExample = AsList(WorkedExampleFields());
 
 // A control of the window by its object name; a missing one ends the test run, since every later step
 // would only fail for the same reason.
@@ -154,7 +59,7 @@ T* Control(QWidget& form, const char* name)
     return control;
 }
 
-// The focused widget, waiting a moment for a window that is being activated again after a message box.
+// The focused widget, waiting a moment for a window that is being activated again after a modal box.
 inline QWidget* Focused()
 {
     if (!QApplication::focusWidget())
@@ -162,7 +67,10 @@ inline QWidget* Focused()
     return QApplication::focusWidget();
 }
 
-inline QString FocusedName() { return Focused() ? Focused()->objectName() : QStringLiteral("<none>"); }
+inline QString FocusedName()
+{
+    return Focused() ? Focused()->objectName() : QStringLiteral("<none>");
+}
 
 // Where a real keyboard's keys go: an open popup (such as the file name completer) takes them first.
 inline QWidget* KeyTarget()
@@ -208,6 +116,174 @@ inline void PasteIntoFocused(const QString& text)
     PressKey(Qt::Key_V, Qt::ControlModifier);
 }
 
+// From input mode with the focus in Input1, walks the Enter chain through all ten fields to Prepocitaj.
+// Each field gets texts[i] typed over its whole text, or pasted where `pasted` holds a text for its name;
+// a null text leaves the field as it is.
+inline void FillFields(const QStringList& texts, const QHash<QString, QString>& pasted = {})
+{
+    QCOMPARE(texts.size(), 10);
+    for (int i = 0; i < 10; ++i) {
+        const QString name = QString::fromLatin1(FieldNames[i]);
+        QCOMPARE(FocusedName(), name);
+        if (pasted.contains(name)) {
+            PasteIntoFocused(pasted[name]);
+        } else if (!texts[i].isNull()) {
+            PressKey(Qt::Key_A, Qt::ControlModifier);
+            PressKey(Qt::Key_Backspace);
+            TypeKeys(texts[i]);
+        }
+        PressKey(Qt::Key_Return);
+    }
+    QCOMPARE(FocusedName(), QStringLiteral("Spust"));
+}
+
+// FillFields, then Enter on Prepocitaj.
+inline void Calculate(const QStringList& texts, const QHash<QString, QString>& pasted = {})
+{
+    FillFields(texts, pasted);
+    PressKey(Qt::Key_Return);
+}
+
+enum class TMode { Input, Result };
+
+// The window's controls as the mode defines them: which are shown, and, where `focus` names one, which
+// control has the focus.
+inline void VerifyMode(QWidget& form, TMode mode, const char* focus = nullptr)
+{
+    const bool result = mode == TMode::Result;
+    for (const char* name : {"Image", "Tlac", "Novy", "Uloz"})
+        QVERIFY2(Control(form, name)->isVisible() == result, name);
+    for (const char* name : {"Prvy_group", "Druhy_group", "Spust"})
+        QVERIFY2(Control(form, name)->isVisible() == !result, name);
+    QVERIFY(!Control(form, "Basic_image")->isVisible());
+    if (focus)
+        QTRY_COMPARE(FocusedName(), QString::fromLatin1(focus));
+}
+
+// The pixels the Image control shows, at 1:1.
+inline QImage ShownChart(QWidget& form)
+{
+    return Control<QLabel>(form, "Image")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The chart on screen is, pixel for pixel and at 1:1, the chart drawn for these field texts with the
+// window's clock.
+inline void VerifyShownChart(QWidget& form, const QStringList& texts)
+{
+    QCOMPARE(Control(form, "Image")->geometry(), QRect(16, 8, 640, 480));
+    const QImage shown = ShownChart(form);
+    QCOMPARE(shown.size(), QSize(640, 480));
+    QVERIFY2(shown == ChartOfFields(AsFieldTexts(texts), FixedClock()),
+             "the chart on screen differs from the chart drawn for this input");
+}
+
+// Acts on the modal windows that open while it lives, one step per window, from inside their event loops,
+// and remembers each window it saw. A window no step is left for is dismissed, as Escape would, so a test
+// never hangs; a message box with only OK is answered with OK.
+class TModalScript : public QObject {
+public:
+    using TStep = std::function<void(QWidget* modal)>;
+
+    struct TSeen {
+        QString className, objectName, title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        int buttonCount = 0;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        bool closedByStep = true;
+    };
+
+    explicit TModalScript(QList<TStep> script = {}) : steps(std::move(script))
+    {
+        connect(&timer, &QTimer::timeout, this, [this] { Tick(); });
+        timer.start(10);
+    }
+
+    QList<TSeen> seen;
+    // Windows that no step was left for.
+    int unexpected = 0;
+    bool Done() const { return next == steps.size(); }
+
+private:
+    void Tick()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        // Keys go to the active window; wait until the modal one has become it.
+        if (QApplication::activeWindow() != modal && ++waited < 100)
+            return;
+        waited = 0;
+        TSeen s;
+        s.className = QString::fromLatin1(modal->metaObject()->className());
+        s.objectName = modal->objectName();
+        s.title = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            s.text = box->text();
+            s.icon = box->icon();
+            s.buttons = box->standardButtons();
+            s.buttonCount = static_cast<int>(box->buttons().size());
+            if (box->defaultButton())
+                s.defaultButton = box->standardButton(box->defaultButton());
+        }
+        QWidget* owner = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
+        if (next < steps.size()) {
+            steps[next++](modal);
+        } else {
+            ++unexpected;
+            Dismiss(modal);
+        }
+        // A mnemonic key clicks its button only after a short animation.
+        const QPointer<QWidget> watched = modal;
+        static_cast<void>(QTest::qWaitFor([&watched] { return !watched || !watched->isVisible(); }, 2000));
+        if (watched && watched->isVisible()) {
+            s.closedByStep = false;
+            Dismiss(modal);
+        }
+        seen.append(s);
+        // A window manager gives the activation back to the owner, which restores its focus widget; the
+        // offscreen platform has none, so this does it.
+        if (owner)
+            QTimer::singleShot(0, owner, [owner] {
+                if (QApplication::activeWindow() != owner && !QApplication::activeModalWidget())
+                    owner->activateWindow();
+            });
+    }
+
+    static void Dismiss(QWidget* modal)
+    {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box && box->buttons().size() == 1)
+            box->buttons().constFirst()->click();
+        else if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
+    QList<TStep> steps;
+    qsizetype next = 0;
+    int waited = 0;
+    QTimer timer;
+};
+
+// The file dialog step of a user who types a name and presses Enter; the name may be a folder first.
+inline TModalScript::TStep TypeIntoDialog(const QStringList& entries)
+{
+    return [entries](QWidget*) {
+        for (const QString& entry : entries) {
+            PressKey(Qt::Key_A, Qt::ControlModifier);
+            TypeKeys(entry);
+            PressKey(Qt::Key_Return);
+        }
+    };
+}
+
+inline TModalScript::TStep PressInBox(Qt::Key key)
+{
+    return [key](QWidget*) { PressKey(key); };
+}
+
 // The last event-loop round trip: a queued call must come back within a few seconds.
 inline bool EventLoopAnswers()
 {
@@ -217,13 +293,6 @@ inline bool EventLoopAnswers()
     while (!answered && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return answered;
-}
-
-// The pixels the Image control shows, at 1:1.
-inline QImage ShownChart(QWidget& form)
-{
-    auto* image = form.findChild<QLabel*>(QStringLiteral("Image"));
-    return image ? image->grab().toImage().convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
 // True when every pixel of the image is one of the chart palette's 256 colours.
@@ -255,49 +324,20 @@ inline long ProcStatusKb(const std::string& key)
     return -1;
 }
 
-// A window as the user sees it after start-up: shown, active, focus in Input1.
+// A window as the user sees it after start-up: shown, active, focus in Input1, the clipboard empty and the
+// chart's clock fixed. Null when the window could not be activated.
 inline std::unique_ptr<TForm1> OpenWindow()
 {
     QApplication::clipboard()->clear();
     auto form = std::make_unique<TForm1>();
-    form->SetClock(FixedClock);
+    form->SetClock(FixedClock());
     form->show();
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get()))
         return nullptr;
+    if (!QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }))
+        return nullptr;
     return form;
-}
-
-// The file dialog step of a user who types a name and presses Enter; the name may be a folder first.
-inline TModalScript::TStep TypeIntoDialog(const QStringList& entries)
-{
-    return [entries](QWidget*) {
-        for (const QString& entry : entries) {
-            PressKey(Qt::Key_A, Qt::ControlModifier);
-            TypeKeys(entry);
-            PressKey(Qt::Key_Return);
-        }
-    };
-}
-
-inline TModalScript::TStep PressInBox(Qt::Key key)
-{
-    return [key](QWidget*) { PressKey(key); };
-}
-
-// From input mode with the focus in Input1: each field's text replaced by typing, Enter after each, then
-// Enter on Prepocitaj.
-inline void Calculate(const QStringList& fields)
-{
-    QCOMPARE(FocusedName(), QStringLiteral("Input1"));
-    for (const QString& text : fields) {
-        PressKey(Qt::Key_A, Qt::ControlModifier);
-        PressKey(Qt::Key_Backspace);
-        TypeKeys(text);
-        PressKey(Qt::Key_Return);
-    }
-    QCOMPARE(FocusedName(), QStringLiteral("Spust"));
-    PressKey(Qt::Key_Return);
 }
 
 } // namespace kondiciogram::test

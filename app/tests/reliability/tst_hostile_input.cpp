@@ -16,12 +16,7 @@ namespace {
 // The chart the worked example gives with plain names; everything outside the name rows must look like it.
 QImage PlainChart()
 {
-    TChartPersons persons{WorkedExample[3], WorkedExample[4], WorkedExample[8], WorkedExample[9],
-                          TBirthDate{12, 5, 1970}, TBirthDate{3, 11, 1972}};
-    TChartCanvas canvas;
-    canvas.Assign(Background());
-    DrawResultChart(canvas, persons, FixedClock);
-    return canvas.Image().convertToFormat(QImage::Format_RGB32);
+    return ChartOfFields(WorkedExampleFields(), FixedClock());
 }
 
 QRgb TextColour()
@@ -66,11 +61,8 @@ private slots:
     void garbageInDateFields();
 
 private:
-    QLineEdit* Field(const char* name) { return form->findChild<QLineEdit*>(QString::fromLatin1(name)); }
-    QWidget* Control(const char* name) { return form->findChild<QWidget*>(QString::fromLatin1(name)); }
-    // Walks the Enter chain through all ten fields, typing the worked example, except that the fields named
-    // in `pasted` get their text by a paste. Ends with the focus on Spust.
-    void FillByKeyboard(const QHash<QString, QString>& pasted);
+    QLineEdit* Field(const char* name) { return test::Control<QLineEdit>(*form, name); }
+    QWidget* Control(const char* name) { return test::Control(*form, name); }
     bool InResultMode() { return Control("Image")->isVisible() && !Control("Spust")->isVisible(); }
 
     std::unique_ptr<TForm1> form;
@@ -86,20 +78,6 @@ void HostileInputTest::init()
 void HostileInputTest::cleanup()
 {
     form.reset();
-}
-
-void HostileInputTest::FillByKeyboard(const QHash<QString, QString>& pasted)
-{
-    for (int i = 0; i < 10; ++i) {
-        const QString name = QString::fromLatin1(FieldNames[i]);
-        QCOMPARE(FocusedName(), name);
-        if (pasted.contains(name))
-            PasteIntoFocused(pasted[name]);
-        else
-            TypeKeys(WorkedExample[i]);
-        PressKey(Qt::Key_Return);
-    }
-    QCOMPARE(FocusedName(), QStringLiteral("Spust"));
 }
 
 void HostileInputTest::hugeNames_data()
@@ -121,10 +99,10 @@ void HostileInputTest::hugeNames()
     for (const QString& f : fields)
         pasted.insert(f, huge);
 
-    TMessageBoxCloser closer;
+    TModalScript closer;
     QElapsedTimer clock;
     clock.start();
-    FillByKeyboard(pasted);
+    FillFields(WorkedExample, pasted);
     const qint64 fillMs = clock.elapsed();
     clock.restart();
     PressKey(Qt::Key_Return);
@@ -205,12 +183,12 @@ void HostileInputTest::strangeNames()
     for (const char* f : NameFieldNames)
         pasted.insert(QString::fromLatin1(f), name);
 
-    TMessageBoxCloser closer;
-    FillByKeyboard(pasted);
+    TModalScript closer;
+    FillFields(WorkedExample, pasted);
     PressKey(Qt::Key_Return);
     QVERIFY(closer.seen.isEmpty());
     QVERIFY(InResultMode());
-    QCOMPARE(form->LastResult().overallPercent, 19);
+    QCOMPARE(form->LastCalculation().agreement.overallPercent, 19);
     const QString description = Control("Image")->accessibleDescription();
     QVERIFY2(description.contains("nar. 12.5.1970") && description.contains("nar. 3.11.1972"), qPrintable(description));
 
@@ -267,19 +245,18 @@ void HostileInputTest::garbageInDateFields()
     QFETCH(bool, exitError);
     QFETCH(QString, birthLine);
 
-    TMessageBoxCloser closer;
-    const int index = QStringList(std::begin(FieldNames), std::end(FieldNames)).indexOf(field);
+    TModalScript closer;
+    // What the field holds once pasted is what its message quotes: the field's limit may have cut it.
     QString inField;
-    for (int i = 0; i < 10; ++i) {
-        if (i == index) {
-            PasteIntoFocused(pasted);
-            inField = Field(FieldNames[i])->text();
-        } else {
-            TypeKeys(WorkedExample[i]);
-        }
-        PressKey(Qt::Key_Return);
-    }
-    QCOMPARE(FocusedName(), QStringLiteral("Spust"));
+    QMetaObject::Connection seen = connect(Field(qPrintable(field)), &QLineEdit::textChanged, this,
+                                           [&inField](const QString& text) {
+                                               if (inField.isNull())
+                                                   inField = text;
+                                           });
+    FillFields(WorkedExample, {{field, pasted}});
+    disconnect(seen);
+    if (inField.isNull())
+        inField = Field(qPrintable(field))->text(); // the paste changed nothing
     if (exitError) {
         QCOMPARE(closer.seen.size(), 1);
         QCOMPARE(closer.seen[0].title, QStringLiteral("Chyba"));

@@ -42,29 +42,22 @@ void RepeatedCalculationsTest::thousandCalculationsByKeyboard()
     auto* image = form->findChild<QWidget*>(QStringLiteral("Image"));
     QVERIFY(image);
 
-    TMessageBoxCloser closer;
+    TModalScript closer;
     long rssAt10 = 0, hwmAt10 = 0;
     for (int i = 0; i < Calculations; ++i) {
-        // Alternate the first person's day and name and the second person's year; walk the rest with Enter.
+        // The first calculation types every field; the later ones retype the first person's day and name and the
+        // second person's year, and walk over the rest with Enter.
         const int day = 1 + i % 28;
         const int year = 1950 + (i * 7) % 60;
-        const QString name = i % 2 ? QStringLiteral("Jan Novak") : QStringLiteral("Adam Mlady");
-        const QStringList texts{QString::number(day), "5", "1970", name, "", "3", "11", QString::number(year),
-                                "Eva Novakova", "Kovacova"};
-        for (int f = 0; f < 10; ++f) {
-            QCOMPARE(FocusedName(), QString::fromLatin1(FieldNames[f]));
-            if (i == 0 || f == 0 || f == 3 || f == 7) {
-                PressKey(Qt::Key_A, Qt::ControlModifier);
-                TypeKeys(texts[f]);
-            }
-            PressKey(Qt::Key_Return);
-        }
-        QCOMPARE(FocusedName(), QStringLiteral("Spust"));
-        PressKey(Qt::Key_Return);
+        QStringList texts = i == 0 ? WorkedExample : QStringList(10, QString());
+        texts[0] = QString::number(day);
+        texts[3] = i % 2 ? QStringLiteral("Jan Novak") : QStringLiteral("Adam Mlady");
+        texts[7] = QString::number(year);
+        Calculate(texts);
         QVERIFY2(image->isVisible(), qPrintable(QStringLiteral("calculation %1 did not show the chart").arg(i + 1)));
         const auto expected = ComputeAgreement(DayDifference(TBirthDate{day, 5, 1970}, TBirthDate{3, 11, year}));
-        QCOMPARE(form->LastResult().dayDifference, expected.dayDifference);
-        QCOMPARE(form->LastResult().overallPercent, expected.overallPercent);
+        QCOMPARE(form->LastCalculation().agreement.dayDifference, expected.dayDifference);
+        QCOMPARE(form->LastCalculation().agreement.overallPercent, expected.overallPercent);
         QCOMPARE(FocusedName(), QStringLiteral("Novy"));
         PressKey(Qt::Key_Return);
         QCOMPARE(FocusedName(), QStringLiteral("Input1"));
