@@ -3,14 +3,16 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
+# ON makes every compiler warning in the project's own code an error; CI builds so.
+WERROR ?= OFF
 
-.PHONY: deps configure build run check check-sanitize fuzz fuzz-smoke package check-package bench clean
+.PHONY: deps configure build run check check-sanitize fuzz fuzz-smoke package check-package bench format clean
 
 deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKONDICIOGRAM_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -38,7 +40,8 @@ check-package: package
 SANITIZE_ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 SANITIZE_UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 check-sanitize: deps
-	@cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKONDICIOGRAM_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKONDICIOGRAM_SANITIZE=ON \
+	  -DKONDICIOGRAM_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD)-sanitize -j $(JOBS)
 	@ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS) UBSAN_OPTIONS=$(SANITIZE_UBSAN_OPTIONS) \
 	  ctest --test-dir $(BUILD)-sanitize --output-on-failure -j $(JOBS)
@@ -48,6 +51,10 @@ fuzz: deps
 
 fuzz-smoke: deps
 	@scripts/fuzz.sh $(BUILD)-fuzz 30
+
+# The tree's one code style (.clang-format), applied to every C++ file; make check fails on a file that differs.
+format: deps
+	@scripts/format.sh
 
 clean:
 	@rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz
