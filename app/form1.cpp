@@ -48,9 +48,11 @@ struct TFieldLayout {
     int x, y, width;
     int maxLength; // 0: no limit
 };
-constexpr TFieldLayout FieldLayouts[5] = {
-    {"Den narodenia", 170, 33, 21, 2},        {"Mesiac narodenia", 202, 33, 21, 2}, {"Rok narodenia", 234, 33, 39, 4},
-    {"Meno a priezvisko", 170, 68, 167, 0}, {"Rodne priezvisko", 170, 108, 167, 0}};
+constexpr TFieldLayout FieldLayouts[5] = {{"Den narodenia", 170, 33, 21, 2},
+                                          {"Mesiac narodenia", 202, 33, 21, 2},
+                                          {"Rok narodenia", 234, 33, 39, 4},
+                                          {"Meno a priezvisko", 170, 68, 167, 0},
+                                          {"Rodne priezvisko", 170, 108, 167, 0}};
 
 bool IsEnter(const QKeyEvent* key)
 {
@@ -176,9 +178,17 @@ void TForm1::CreateControls()
     Basic_image = CreatePicture(this, "Basic_image", QStringLiteral("Pozadie grafu"));
     Image = CreatePicture(this, "Image", QStringLiteral("Kondiciogram"));
 
-    Prvy = CreatePerson({"Prvy_group", "Prva osoba", 64, ", prva osoba", {"Label1", "Label2", "Label3"},
+    Prvy = CreatePerson({"Prvy_group",
+                         "Prva osoba",
+                         64,
+                         ", prva osoba",
+                         {"Label1", "Label2", "Label3"},
                          {"Input1", "Input2", "Input3", "Prvy_meno", "Prvy_rodne"}});
-    Druhy = CreatePerson({"Druhy_group", "Druha osoba", 248, ", druha osoba", {"Label4", "Label5", "Label6"},
+    Druhy = CreatePerson({"Druhy_group",
+                          "Druha osoba",
+                          248,
+                          ", druha osoba",
+                          {"Label4", "Label5", "Label6"},
                           {"Input4", "Input5", "Input6", "Druhy_meno", "Druhy_rodne"}});
 
     Spust = CreateButton(this, "Spust", QStringLiteral("Prepocitaj"), 288, 501, 91);
@@ -190,8 +200,8 @@ void TForm1::CreateControls()
 
     // Tab order and the Enter chain: the first box's fields, the second box's, then Prepocitaj; Tab goes
     // on to the result mode's buttons.
-    QWidget* const order[] = {Prvy.day,  Prvy.month,  Prvy.year,  Prvy.name,  Prvy.maiden, Druhy.day, Druhy.month,
-                              Druhy.year, Druhy.name, Druhy.maiden, Spust,      Tlac,        Novy,      Uloz};
+    QWidget* const order[] = {Prvy.day,   Prvy.month, Prvy.year,    Prvy.name, Prvy.maiden, Druhy.day, Druhy.month,
+                              Druhy.year, Druhy.name, Druhy.maiden, Spust,     Tlac,        Novy,      Uloz};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     for (std::size_t i = 0; order[i] != Spust; ++i) {
@@ -291,9 +301,9 @@ void TForm1::FormCreate()
 
 TFieldTexts TForm1::FieldTexts() const
 {
-    return {Prvy.day->text().toStdString(),  Prvy.month->text().toStdString(),  Prvy.year->text().toStdString(),
-            Prvy.name->text().toStdString(), Prvy.maiden->text().toStdString(), Druhy.day->text().toStdString(),
-            Druhy.month->text().toStdString(), Druhy.year->text().toStdString(), Druhy.name->text().toStdString(),
+    return {Prvy.day->text().toStdString(),    Prvy.month->text().toStdString(),  Prvy.year->text().toStdString(),
+            Prvy.name->text().toStdString(),   Prvy.maiden->text().toStdString(), Druhy.day->text().toStdString(),
+            Druhy.month->text().toStdString(), Druhy.year->text().toStdString(),  Druhy.name->text().toStdString(),
             Druhy.maiden->text().toStdString()};
 }
 
@@ -415,10 +425,10 @@ void TForm1::DescribeResult()
     const TCalculatedPerson& second = Calculation.second;
     const TAgreementResult& result = Calculation.agreement;
     // Names are joined, not substituted, so that a "%1" typed into a name stays as typed.
-    QString text = NameLine(FromUtf8(first.name), FromUtf8(first.maiden)) + QStringLiteral(", ") + BirthLine(first.birth)
-                   + QStringLiteral("; ") + NameLine(FromUtf8(second.name), FromUtf8(second.maiden))
-                   + QStringLiteral(", ") + BirthLine(second.birth)
-                   + QStringLiteral(". Celkova zhoda %1%.").arg(result.overallPercent);
+    QString text = NameLine(FromUtf8(first.name), FromUtf8(first.maiden)) + QStringLiteral(", ")
+                   + BirthLine(first.birth) + QStringLiteral("; ")
+                   + NameLine(FromUtf8(second.name), FromUtf8(second.maiden)) + QStringLiteral(", ")
+                   + BirthLine(second.birth) + QStringLiteral(". Celkova zhoda %1%.").arg(result.overallPercent);
     for (std::size_t i = 0; i < result.cycles.size(); ++i) {
         const TCycleAgreement& cycle = result.cycles[i];
         text += QStringLiteral(" %1 (%2 dni): %3 - %4%.")

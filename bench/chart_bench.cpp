@@ -1,8 +1,9 @@
-// Cost of drawing the worked example's chart, against the same canvas calls made with every value worked out beforehand.
+// Cost of drawing the worked example's chart, against the same canvas calls made with every value worked out
+// beforehand.
 #include "background.h"
+#include "calculation.h"
 #include "chart_canvas.h"
 #include "chart_font.h"
-#include "calculation.h"
 #include "draw_chart.h"
 #include "qt_benchmark_main.h"
 
@@ -68,14 +69,16 @@ TFloorChart PrepareFloor(const TCalculation& calculation)
     const TAgreementResult& result = calculation.agreement;
 
     TFloorChart floor{ChartFont(), {}};
-    floor.steps.push_back({{
-        {text, 32, 0, NameLine(FromUtf8(calculation.first.name), FromUtf8(calculation.first.maiden))},
-        {text, 32, 16, BirthLine(calculation.first.birth)},
-        {text, 530 - measure.TextWidth(secondName), 0, secondName},
-        {text, 530 - measure.TextWidth(secondBirth), 16, secondBirth},
-        {ToQRgb(clMaroon), 128, 38, FormatProcessingTime(FixedTime)},
-        {ToQRgb(clPurple), 534, 38, QString::number(result.overallPercent) + QLatin1Char('%')},
-    }, {}});
+    floor.steps.push_back(
+        {{
+             {text, 32, 0, NameLine(FromUtf8(calculation.first.name), FromUtf8(calculation.first.maiden))},
+             {text, 32, 16, BirthLine(calculation.first.birth)},
+             {text, 530 - measure.TextWidth(secondName), 0, secondName},
+             {text, 530 - measure.TextWidth(secondBirth), 16, secondBirth},
+             {ToQRgb(clMaroon), 128, 38, FormatProcessingTime(FixedTime)},
+             {ToQRgb(clPurple), 534, 38, QString::number(result.overallPercent) + QLatin1Char('%')},
+         },
+         {}});
     const std::array<int, 3> periods{23, 28, 33};
     const std::array<QRgb, 3> bright{ToQRgb(clBlue), ToQRgb(clLime), ToQRgb(clRed)};
     const std::array<QRgb, 3> dark{ToQRgb(clNavy), ToQRgb(clGreen), ToQRgb(clMaroon)};

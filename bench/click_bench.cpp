@@ -49,8 +49,16 @@ void ClickToChart(benchmark::State& state)
     TForm1 form;
     form.SetClock([] { return QTime(14, 5, 9); });
     const std::pair<const char*, const char*> fields[] = {
-        {"Input1", "12"}, {"Input2", "5"},  {"Input3", "1970"}, {"Prvy_meno", "Jan Novak"},   {"Prvy_rodne", ""},
-        {"Input4", "3"},  {"Input5", "11"}, {"Input6", "1972"}, {"Druhy_meno", "Eva Novakova"}, {"Druhy_rodne", "Kovacova"},
+        {"Input1", "12"},
+        {"Input2", "5"},
+        {"Input3", "1970"},
+        {"Prvy_meno", "Jan Novak"},
+        {"Prvy_rodne", ""},
+        {"Input4", "3"},
+        {"Input5", "11"},
+        {"Input6", "1972"},
+        {"Druhy_meno", "Eva Novakova"},
+        {"Druhy_rodne", "Kovacova"},
     };
     for (const auto& [name, text] : fields)
         Child<QLineEdit>(form, name)->setText(QString::fromLatin1(text));

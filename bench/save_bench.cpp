@@ -202,7 +202,12 @@ void BareJpegFloorFsync(benchmark::State& state)
 BENCHMARK(SaveChartJpegBench)->Name("SaveChartJpeg")->ArgName("bits")->Arg(32)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BareJpegFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BareJpegFloorFsync)->Unit(benchmark::kMicrosecond);
-BENCHMARK(EncodeChartJpegBench)->Name("EncodeChartJpeg")->ArgName("bits")->Arg(32)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EncodeChartJpegBench)
+    ->Name("EncodeChartJpeg")
+    ->ArgName("bits")
+    ->Arg(32)
+    ->Arg(8)
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -113,8 +113,7 @@ int main(int argc, char* argv[])
     kill(child, SIGTERM);
     int status = 0;
     rusage usage{};
-    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) { }
     xcb_disconnect(connection);
     const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
     std::printf("%.1f %ld %.1f\n", mapMs, usage.ru_maxrss, ms(usage.ru_utime) + ms(usage.ru_stime));

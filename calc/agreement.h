@@ -24,9 +24,9 @@ struct TAgreementResult {
 };
 
 inline constexpr std::array<std::string_view, 9> RatingTexts{
-    "Ziadna zhoda",     "Extremne mala zhoda",     "Pomerne nizka zhoda",
-    "Obcasna zhoda",    "Priemerna zhoda",         "Pomerne vyrovnana zhoda",
-    "Optimalna zhoda",  "Takmer uplna zhoda",      "Uplna zhoda",
+    "Ziadna zhoda",    "Extremne mala zhoda", "Pomerne nizka zhoda",
+    "Obcasna zhoda",   "Priemerna zhoda",     "Pomerne vyrovnana zhoda",
+    "Optimalna zhoda", "Takmer uplna zhoda",  "Uplna zhoda",
 };
 
 std::string_view RateAgreement(int percent);

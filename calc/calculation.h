@@ -13,9 +13,9 @@
 namespace kondiciogram {
 
 struct TCalculatedPerson {
-    std::string name;   // as typed, UTF-8
-    std::string maiden; // as typed, may be empty
-    TBirthDate birth;   // as read back from the record
+    std::string name;          // as typed, UTF-8
+    std::string maiden;        // as typed, may be empty
+    TBirthDate birth;          // as read back from the record
     std::int64_t dayCount = 0; // CountDays(birth)
 };
 

@@ -27,7 +27,7 @@ std::int64_t SerialDay(std::int64_t year, unsigned month, unsigned day)
 std::int64_t CountDays(const TBirthDate& birth)
 {
     return SerialDay(ReferenceDate.year, ReferenceDate.month, ReferenceDate.day)
-        - SerialDay(birth.year, static_cast<unsigned>(birth.month), static_cast<unsigned>(birth.day));
+           - SerialDay(birth.year, static_cast<unsigned>(birth.month), static_cast<unsigned>(birth.day));
 }
 
 std::int64_t DayDifference(const TBirthDate& first, const TBirthDate& second)

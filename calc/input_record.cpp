@@ -106,10 +106,9 @@ std::optional<TParsedDates> TInputRecord::ParseRecord()
     if (!first || !second)
         return std::nullopt;
 
-    const bool valid = InRange(second->month, 1, 12) && InRange(first->month, 1, 12)
-        && InRange(second->day, 1, 31) && InRange(first->day, 1, 31)
-        && second->year >= 1880 && first->year >= 1880
-        && IsRealDate(*second) && IsRealDate(*first);
+    const bool valid = InRange(second->month, 1, 12) && InRange(first->month, 1, 12) && InRange(second->day, 1, 31)
+                       && InRange(first->day, 1, 31) && second->year >= 1880 && first->year >= 1880
+                       && IsRealDate(*second) && IsRealDate(*first);
     if (!valid)
         return std::nullopt;
     return TParsedDates{*first, *second};
@@ -124,8 +123,7 @@ std::string DateText(const std::string& day, const std::string& month, const std
     return joined;
 }
 
-void AppendPerson(TInputRecord& record, const std::string& date, const std::string& name,
-                  const std::string& maiden)
+void AppendPerson(TInputRecord& record, const std::string& date, const std::string& name, const std::string& maiden)
 {
     record.AppendText(date);
     record.AppendText("# ");
@@ -140,11 +138,11 @@ void AppendPerson(TInputRecord& record, const std::string& date, const std::stri
 void BuildInputRecord(TInputRecord& record, const TFieldTexts& fields)
 {
     record.Reset();
-    AppendPerson(record, DateText(fields.firstDay, fields.firstMonth, fields.firstYear),
-                 fields.firstName, fields.firstMaiden);
+    AppendPerson(record, DateText(fields.firstDay, fields.firstMonth, fields.firstYear), fields.firstName,
+                 fields.firstMaiden);
     record.AppendLineBreak();
-    AppendPerson(record, DateText(fields.secondDay, fields.secondMonth, fields.secondYear),
-                 fields.secondName, fields.secondMaiden);
+    AppendPerson(record, DateText(fields.secondDay, fields.secondMonth, fields.secondYear), fields.secondName,
+                 fields.secondMaiden);
     record.AppendText(" #");
 }
 

@@ -2,8 +2,8 @@
 #include "chart_canvas.h"
 
 #include <array>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -77,11 +77,9 @@ int ChartPaletteIndex(QRgb rgb)
 }
 
 TChartCanvas::TChartCanvas()
-    : font_(ChartFont()),
-      fontColor_(Snap(QGuiApplication::palette().color(QPalette::WindowText).rgb())),
+    : font_(ChartFont()), fontColor_(Snap(QGuiApplication::palette().color(QPalette::WindowText).rgb())),
       penColor_(ToQRgb(LineColour))
-{
-}
+{ }
 
 QImage& TChartCanvas::Picture() const
 {

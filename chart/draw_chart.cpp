@@ -143,4 +143,3 @@ void DrawResultChart(TChartCanvas& chartImage, const TCalculation& calculation, 
 }
 
 } // namespace kondiciogram
-

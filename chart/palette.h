@@ -20,7 +20,8 @@ inline constexpr int PaletteSize = 256;
 constexpr TColour PaletteEntry(int index)
 {
     return {RedGreenLevels[static_cast<std::size_t>((index >> 5) & 7)],
-            RedGreenLevels[static_cast<std::size_t>((index >> 2) & 7)], BlueLevels[static_cast<std::size_t>(index & 3)]};
+            RedGreenLevels[static_cast<std::size_t>((index >> 2) & 7)],
+            BlueLevels[static_cast<std::size_t>(index & 3)]};
 }
 
 // The entry that is exactly this colour, or -1 when the palette has none.
@@ -52,7 +53,7 @@ inline constexpr TColour clPurple{128, 0, 128};
 // What each colour is for. The first person's colours are the dark ones, on the left; the second person's
 // the bright ones, on the right.
 struct TCycleColours {
-    TColour firstCurve;   // and the rating line
+    TColour firstCurve; // and the rating line
     TColour secondCurve;
     TColour firstLegend;  // the background's stroke on the left
     TColour secondLegend; // the background's stroke on the right
@@ -66,10 +67,10 @@ inline constexpr std::array<TCycleColours, 3> CycleColours{{
     {clMaroon, clRed, clMaroon, clRed, TColour{160, 0, 0}},
 }};
 
-inline constexpr TColour PaperColour = clWhite;     // the background, and every text's cell
-inline constexpr TColour LineColour = clBlack;      // rules, axes, scales, the emblem
-inline constexpr TColour TimeColour = clMaroon;     // "Spracovane dna:" and the time after it
-inline constexpr TColour OverallColour = clPurple;  // the title and the overall percent after it
+inline constexpr TColour PaperColour = clWhite;    // the background, and every text's cell
+inline constexpr TColour LineColour = clBlack;     // rules, axes, scales, the emblem
+inline constexpr TColour TimeColour = clMaroon;    // "Spracovane dna:" and the time after it
+inline constexpr TColour OverallColour = clPurple; // the title and the overall percent after it
 
 static_assert(ExactPaletteIndex(clBlack) == 0 && ExactPaletteIndex(clWhite) == PaletteSize - 1);
 

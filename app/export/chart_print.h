@@ -10,8 +10,8 @@ class QPrinter;
 namespace kondiciogram {
 
 struct TPrintResult {
-  bool ok = false;
-  QString error;  // For the user: which printer failed and why. Empty when ok.
+    bool ok = false;
+    QString error; // For the user: which printer failed and why. Empty when ok.
 };
 
 // Where the chart goes on a portrait page whose printable area is pageWidth x pageHeight device pixels:
@@ -25,4 +25,4 @@ TPrintResult PrintChart(const QImage& chart);
 // The same on a printer the caller has chosen and set up; the orientation is made portrait here.
 TPrintResult PrintChart(const QImage& chart, QPrinter& printer);
 
-}  // namespace kondiciogram
+} // namespace kondiciogram

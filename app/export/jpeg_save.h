@@ -13,14 +13,14 @@ class QSaveFile;
 namespace kondiciogram {
 
 struct TSaveResult {
-  bool ok = false;
-  QString error;  // For the user: what failed, the path and the system's reason. Empty when ok.
+    bool ok = false;
+    QString error; // For the user: what failed, the path and the system's reason. Empty when ok.
 };
 
 struct TEncodeResult {
-  bool ok = false;
-  QByteArray jpeg;
-  QString error;  // libjpeg's own message when it refused the image.
+    bool ok = false;
+    QByteArray jpeg;
+    QString error; // libjpeg's own message when it refused the image.
 };
 
 // The name the chart is saved under: a name without a three-letter extension gets ".jpg".
@@ -43,4 +43,4 @@ using TJpegWriter = std::function<QString(QSaveFile& file, QByteArrayView bytes)
 TSaveResult SaveChartJpeg(const QImage& chart, const QString& path);
 TSaveResult SaveChartJpeg(const QImage& chart, const QString& path, const TJpegWriter& writer);
 
-}  // namespace kondiciogram
+} // namespace kondiciogram

@@ -79,7 +79,7 @@ int main(int argc, char* argv[])
         }
     }
     diff.save(args[3]);
-    std::printf("chart area: %d differing pixels outside the time cell (%d,%d %dx%d), %d time-text pixels\n",
-                differing, timeCell.x(), timeCell.y(), timeCell.width(), timeCell.height(), timeTextPixels);
+    std::printf("chart area: %d differing pixels outside the time cell (%d,%d %dx%d), %d time-text pixels\n", differing,
+                timeCell.x(), timeCell.y(), timeCell.width(), timeCell.height(), timeTextPixels);
     return differing == 0 && timeTextPixels > 0 ? 0 : 1;
 }

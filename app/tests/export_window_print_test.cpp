@@ -101,7 +101,8 @@ void ExportWindowPrintTest::printRefusedByQueue()
     QCOMPARE(script.seen.size(), 1);
     QCOMPARE(script.seen[0].title, QStringLiteral("Chyba"));
     QCOMPARE(script.seen[0].icon, QMessageBox::Critical);
-    QVERIFY2(script.seen[0].text.contains(RefusingQueue) && script.seen[0].text.contains(QStringLiteral("Nothing was printed")),
+    QVERIFY2(script.seen[0].text.contains(RefusingQueue)
+                 && script.seen[0].text.contains(QStringLiteral("Nothing was printed")),
              qPrintable(script.seen[0].text));
     QCOMPARE(PrintedFiles(), QStringList());
     VerifyStillResult();

@@ -182,6 +182,8 @@ void ExportWindowTest::saveDialog()
     VerifyResultMode("Uloz");
 }
 
+// One row a line keeps a table readable.
+// clang-format off
 void ExportWindowTest::saveByTyping_data()
 {
     QTest::addColumn<QString>("typed");
@@ -196,6 +198,7 @@ void ExportWindowTest::saveByTyping_data()
     QTest::newRow("spaces in the name") << "moj graf" << false << "moj graf.jpg";
     QTest::newRow("folder typed first, then the name") << "chart" << true << "chart.jpg";
 }
+// clang-format on
 
 void ExportWindowTest::saveByTyping()
 {
@@ -213,11 +216,12 @@ void ExportWindowTest::saveByTyping()
     QVERIFY(script.seen[0].closedByStep);
     VerifyChartFile(dir->filePath(written));
     // Exactly that file, and no temporary file left beside it.
-    QCOMPARE(QDir(dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
-             QStringList{written});
+    QCOMPARE(QDir(dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{written});
     VerifyResultMode("Uloz");
 }
 
+// One row a line keeps a table readable.
+// clang-format off
 void ExportWindowTest::saveTwice_data()
 {
     QTest::addColumn<QString>("typed");
@@ -231,6 +235,7 @@ void ExportWindowTest::saveTwice_data()
     QTest::newRow("typed with .jpg, Yes replaces") << "chart.jpg" << int(Qt::Key_Y) << true;
     QTest::newRow("three-letter extension, No keeps") << "chart.bmp" << int(Qt::Key_N) << false;
 }
+// clang-format on
 
 void ExportWindowTest::saveTwice()
 {
@@ -263,8 +268,8 @@ void ExportWindowTest::saveTwice()
     QVERIFY(second.jpeg != firstBytes);
 
     FocusUloz();
-    TModalScript script({TypeIntoDialog({dir->filePath(typed)}),
-                         [answerKey](QWidget*) { PressKey(Qt::Key(answerKey)); }});
+    TModalScript script(
+        {TypeIntoDialog({dir->filePath(typed)}), [answerKey](QWidget*) { PressKey(Qt::Key(answerKey)); }});
     PressKey(Qt::Key_Return);
 
     QVERIFY(script.Done());
@@ -309,6 +314,8 @@ void ExportWindowTest::questionIsAboutTheFinalName()
     VerifyResultMode("Uloz");
 }
 
+// One row a line keeps a table readable.
+// clang-format off
 void ExportWindowTest::saveFailure_data()
 {
     QTest::addColumn<QString>("typed");
@@ -318,6 +325,7 @@ void ExportWindowTest::saveFailure_data()
     QTest::newRow("folder that does not exist") << "missing/chart" << "" << "No such file or directory";
     QTest::newRow("final name is a folder") << "chart" << "chart.jpg" << "Filename refers to a directory";
 }
+// clang-format on
 
 void ExportWindowTest::saveFailure()
 {

@@ -91,6 +91,8 @@ void Form1Test::VerifyResultMode(const QStringList& fields)
     QCOMPARE(form->ChartImageCanvas().Surface(), ChartOfFields(AsFieldTexts(fields), FixedClock()));
 }
 
+// One row a line keeps a table readable.
+// clang-format off
 void Form1Test::layout_data()
 {
     QTest::addColumn<QString>("name");
@@ -133,6 +135,7 @@ void Form1Test::layout_data()
             QTest::newRow(e.edit[person]) << e.edit[person] << groups[person] << e.geometry << "" << true << e.maxLength;
     }
 }
+// clang-format on
 
 void Form1Test::layout()
 {
@@ -179,8 +182,8 @@ void Form1Test::windowProperties()
 
 void Form1Test::tabOrder()
 {
-    const QStringList expected{"Input2",     "Input3", "Prvy_meno", "Prvy_rodne", "Input4", "Input5",
-                               "Input6",     "Druhy_meno", "Druhy_rodne", "Spust", "Input1"};
+    const QStringList expected{"Input2", "Input3",     "Prvy_meno",   "Prvy_rodne", "Input4", "Input5",
+                               "Input6", "Druhy_meno", "Druhy_rodne", "Spust",      "Input1"};
     for (const QString& next : expected) {
         PressKey(Qt::Key_Tab);
         QCOMPARE(FocusedName(), next);
@@ -191,6 +194,8 @@ void Form1Test::tabOrder()
     QCOMPARE(FocusedName(), QStringLiteral("Druhy_rodne"));
 }
 
+// One row a line keeps a table readable.
+// clang-format off
 void Form1Test::enterChain_data()
 {
     QTest::addColumn<QString>("from");
@@ -205,6 +210,7 @@ void Form1Test::enterChain_data()
     QTest::newRow("keypad Enter, Input3 -> Prvy_meno") << "Input3" << "Prvy_meno" << int(Qt::Key_Enter);
     QTest::newRow("keypad Enter, Druhy_rodne -> Spust") << "Druhy_rodne" << "Spust" << int(Qt::Key_Enter);
 }
+// clang-format on
 
 void Form1Test::enterChain()
 {
@@ -225,12 +231,15 @@ void Form1Test::enterChain()
     VerifyInputMode();
 }
 
+// One row a line keeps a table readable.
+// clang-format off
 void Form1Test::enterPressesFocusedButton_data()
 {
     QTest::addColumn<int>("key");
     QTest::newRow("Return") << int(Qt::Key_Return);
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
 }
+// clang-format on
 
 void Form1Test::enterPressesFocusedButton()
 {
@@ -247,6 +256,8 @@ void Form1Test::enterPressesFocusedButton()
     QCOMPARE(FocusedName(), QStringLiteral("Input1"));
 }
 
+// One row a line keeps a table readable.
+// clang-format off
 void Form1Test::typedKeys_data()
 {
     QTest::addColumn<QString>("field");
@@ -270,6 +281,7 @@ void Form1Test::typedKeys_data()
     QTest::newRow("maiden name keeps everything") << "Druhy_rodne" << "K|ov#12" << "K|ov#12";
     QTest::newRow("maiden name Backspace") << "Prvy_rodne" << "Kox\bv" << "Kov";
 }
+// clang-format on
 
 void Form1Test::typedKeys()
 {
@@ -304,6 +316,8 @@ void Form1Test::editingKeysStillWork()
     QCOMPARE(Field("Input1")->text(), QStringLiteral("0"));
 }
 
+// One row a line keeps a table readable.
+// clang-format off
 void Form1Test::normaliseOnExit_data()
 {
     QTest::addColumn<QString>("field");
@@ -320,6 +334,7 @@ void Form1Test::normaliseOnExit_data()
     QTest::newRow("untouched by mouse") << "Input1" << "" << "mouse" << "0";
     QTest::newRow("plain number kept") << "Input3" << "1970" << "Enter" << "1970";
 }
+// clang-format on
 
 void Form1Test::normaliseOnExit()
 {
@@ -359,6 +374,8 @@ void Form1Test::fieldNeverFocusedStaysEmpty()
         QCOMPARE(Field(name)->text(), QString());
 }
 
+// One row a line keeps a table readable.
+// clang-format off
 void Form1Test::pastedText_data()
 {
     QTest::addColumn<QString>("field");
@@ -375,6 +392,7 @@ void Form1Test::pastedText_data()
     QTest::newRow("digits") << "Input3" << "0199" << "" << "199";
     QTest::newRow("cut to the limit") << "Input1" << "123" << "" << "12";
 }
+// clang-format on
 
 void Form1Test::pastedText()
 {
@@ -404,6 +422,8 @@ void Form1Test::pastedText()
     VerifyInputMode();
 }
 
+// One row a line keeps a table readable.
+// clang-format off
 void Form1Test::invalidInput_data()
 {
     QTest::addColumn<QStringList>("texts");
@@ -426,6 +446,7 @@ void Form1Test::invalidInput_data()
     QTest::newRow("day 0 of second person") << withField(5, "0") << false << withField(5, "0");
     QTest::newRow("year 1879") << withField(2, "1879") << false << withField(2, "1879");
 }
+// clang-format on
 
 void Form1Test::invalidInput()
 {
@@ -454,6 +475,8 @@ void Form1Test::invalidInput()
     QCOMPARE(form->ChartImageCanvas().Image(), before);
 }
 
+// One row a line keeps a table readable.
+// clang-format off
 void Form1Test::calculateByKeyboard_data()
 {
     QTest::addColumn<QStringList>("fields");
@@ -474,6 +497,7 @@ void Form1Test::calculateByKeyboard_data()
     const QStringList sameDay{"1", "1", "1990", "Adam", "", "1", "1", "1990", "Eva", "Prva"};
     QTest::newRow("same birthday") << sameDay << 100 << "Adam, nar. 1.1.1990; Eva (Prva), nar. 1.1.1990. Celkova zhoda 100%.";
 }
+// clang-format on
 
 void Form1Test::calculateByKeyboard()
 {

@@ -25,14 +25,14 @@
 
 namespace kondiciogram::test {
 
-inline const char* const FieldNames[] = {"Input1", "Input2", "Input3", "Prvy_meno", "Prvy_rodne",
+inline const char* const FieldNames[] = {"Input1", "Input2", "Input3", "Prvy_meno",  "Prvy_rodne",
                                          "Input4", "Input5", "Input6", "Druhy_meno", "Druhy_rodne"};
 inline const char* const NameFieldNames[] = {"Prvy_meno", "Prvy_rodne", "Druhy_meno", "Druhy_rodne"};
 
 inline QStringList AsList(const TFieldTexts& f)
 {
-    const std::string* const texts[] = {&f.firstDay,    &f.firstMonth,  &f.firstYear,  &f.firstName,  &f.firstMaiden,
-                                        &f.secondDay,   &f.secondMonth, &f.secondYear, &f.secondName, &f.secondMaiden};
+    const std::string* const texts[] = {&f.firstDay,  &f.firstMonth,  &f.firstYear,  &f.firstName,  &f.firstMaiden,
+                                        &f.secondDay, &f.secondMonth, &f.secondYear, &f.secondName, &f.secondMaiden};
     QStringList list;
     for (const std::string* text : texts)
         list << QString::fromStdString(*text);

@@ -15,9 +15,12 @@ struct PercentTable {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const PercentTable& c, std::ostream* os) { *os << "P" << c.period; }
+void PrintTo(const PercentTable& c, std::ostream* os)
+{
+    *os << "P" << c.period;
+}
 
-class PercentTableTest : public testing::TestWithParam<PercentTable> {};
+class PercentTableTest : public testing::TestWithParam<PercentTable> { };
 
 TEST_P(PercentTableTest, EveryDistanceOfThePeriod)
 {
@@ -38,38 +41,40 @@ TEST_P(PercentTableTest, EveryDistanceOfThePeriod)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Periods, PercentTableTest,
-    testing::Values(PercentTable{23, {100, 91, 82, 73, 65, 56, 47, 39, 30, 21, 13, 4}},
-                    PercentTable{28, {100, 92, 85, 78, 71, 64, 57, 50, 42, 35, 28, 21, 14, 7, 0}},
-                    PercentTable{33, {100, 93, 87, 81, 75, 69, 63, 57, 51, 45, 39, 33, 27, 21, 15, 9, 3}}),
-    [](const auto& row) { return "P" + std::to_string(row.param.period); });
+INSTANTIATE_TEST_SUITE_P(Periods, PercentTableTest,
+                         testing::Values(PercentTable{23, {100, 91, 82, 73, 65, 56, 47, 39, 30, 21, 13, 4}},
+                                         PercentTable{28, {100, 92, 85, 78, 71, 64, 57, 50, 42, 35, 28, 21, 14, 7, 0}},
+                                         PercentTable{
+                                             33, {100, 93, 87, 81, 75, 69, 63, 57, 51, 45, 39, 33, 27, 21, 15, 9, 3}}),
+                         [](const auto& row) { return "P" + std::to_string(row.param.period); });
 
 struct RatingCase {
     int percent;
     const char* rating;
 };
 
-void PrintTo(const RatingCase& c, std::ostream* os) { *os << c.percent; }
+void PrintTo(const RatingCase& c, std::ostream* os)
+{
+    *os << c.percent;
+}
 
-class RateAgreementTest : public testing::TestWithParam<RatingCase> {};
+class RateAgreementTest : public testing::TestWithParam<RatingCase> { };
 
 TEST_P(RateAgreementTest, Bounds)
 {
     EXPECT_EQ(RateAgreement(GetParam().percent), GetParam().rating);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bounds, RateAgreementTest,
-    testing::Values(RatingCase{0, "Ziadna zhoda"}, RatingCase{1, "Extremne mala zhoda"},
-                    RatingCase{15, "Extremne mala zhoda"}, RatingCase{16, "Pomerne nizka zhoda"},
-                    RatingCase{30, "Pomerne nizka zhoda"}, RatingCase{31, "Obcasna zhoda"},
-                    RatingCase{45, "Obcasna zhoda"}, RatingCase{46, "Priemerna zhoda"},
-                    RatingCase{50, "Priemerna zhoda"}, RatingCase{56, "Pomerne vyrovnana zhoda"},
-                    RatingCase{70, "Pomerne vyrovnana zhoda"}, RatingCase{71, "Optimalna zhoda"},
-                    RatingCase{85, "Optimalna zhoda"}, RatingCase{87, "Takmer uplna zhoda"},
-                    RatingCase{99, "Takmer uplna zhoda"}, RatingCase{100, "Uplna zhoda"}),
-    [](const auto& row) { return "Percent" + std::to_string(row.param.percent); });
+INSTANTIATE_TEST_SUITE_P(Bounds, RateAgreementTest,
+                         testing::Values(RatingCase{0, "Ziadna zhoda"}, RatingCase{1, "Extremne mala zhoda"},
+                                         RatingCase{15, "Extremne mala zhoda"}, RatingCase{16, "Pomerne nizka zhoda"},
+                                         RatingCase{30, "Pomerne nizka zhoda"}, RatingCase{31, "Obcasna zhoda"},
+                                         RatingCase{45, "Obcasna zhoda"}, RatingCase{46, "Priemerna zhoda"},
+                                         RatingCase{50, "Priemerna zhoda"}, RatingCase{56, "Pomerne vyrovnana zhoda"},
+                                         RatingCase{70, "Pomerne vyrovnana zhoda"}, RatingCase{71, "Optimalna zhoda"},
+                                         RatingCase{85, "Optimalna zhoda"}, RatingCase{87, "Takmer uplna zhoda"},
+                                         RatingCase{99, "Takmer uplna zhoda"}, RatingCase{100, "Uplna zhoda"}),
+                         [](const auto& row) { return "Percent" + std::to_string(row.param.percent); });
 
 TEST(Agreement, WorkedExample)
 {
@@ -98,7 +103,7 @@ TEST(Agreement, SameDayIsFullAgreement)
     EXPECT_EQ(result.overallPercent, 100);
 }
 
-class FourteenDaysTest : public testing::TestWithParam<int> {};
+class FourteenDaysTest : public testing::TestWithParam<int> { };
 
 TEST_P(FourteenDaysTest, EmotionalCycleHasNoAgreement)
 {
@@ -108,8 +113,9 @@ TEST_P(FourteenDaysTest, EmotionalCycleHasNoAgreement)
     EXPECT_EQ(cycle.rating, "Ziadna zhoda");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signs, FourteenDaysTest, testing::Values(14, -14),
-                         [](const auto& row) { return row.param < 0 ? std::string("Minus14") : std::string("Plus14"); });
+INSTANTIATE_TEST_SUITE_P(Signs, FourteenDaysTest, testing::Values(14, -14), [](const auto& row) {
+    return row.param < 0 ? std::string("Minus14") : std::string("Plus14");
+});
 
 TEST(Agreement, FoldsJustAboveHalfThePeriod)
 {
@@ -118,7 +124,7 @@ TEST(Agreement, FoldsJustAboveHalfThePeriod)
     EXPECT_EQ(cycle.percent, 4);
 }
 
-class SwapTest : public testing::TestWithParam<std::int64_t> {};
+class SwapTest : public testing::TestWithParam<std::int64_t> { };
 
 TEST_P(SwapTest, SwappingThePersonsChangesOnlySigns)
 {

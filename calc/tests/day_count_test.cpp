@@ -14,9 +14,12 @@ struct CountCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CountCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class CountDaysTest : public testing::TestWithParam<CountCase> {};
+class CountDaysTest : public testing::TestWithParam<CountCase> { };
 
 TEST_P(CountDaysTest, DaysToReferenceDate)
 {
@@ -41,9 +44,12 @@ struct DifferenceCase {
     std::int64_t difference;
 };
 
-void PrintTo(const DifferenceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DifferenceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class DayDifferenceTest : public testing::TestWithParam<DifferenceCase> {};
+class DayDifferenceTest : public testing::TestWithParam<DifferenceCase> { };
 
 TEST_P(DayDifferenceTest, SecondMinusFirstAndSwappedOnlyChangesSign)
 {
@@ -52,19 +58,18 @@ TEST_P(DayDifferenceTest, SecondMinusFirstAndSwappedOnlyChangesSign)
     EXPECT_EQ(DayDifference(c.second, c.first), -c.difference);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Differences, DayDifferenceTest,
-    testing::Values(DifferenceCase{"WorkedExample", {12, 5, 1970}, {3, 11, 1972}, -906},
-                    DifferenceCase{"SameDay", {3, 11, 1972}, {3, 11, 1972}, 0},
-                    DifferenceCase{"AcrossYear2000", {31, 12, 1999}, {1, 1, 2001}, -367},
-                    DifferenceCase{"AcrossReferenceDate", {30, 11, 2000}, {2, 12, 2000}, -2},
-                    DifferenceCase{"Feb28ToMar1_1900IsOneDay", {28, 2, 1900}, {1, 3, 1900}, -1},
-                    DifferenceCase{"Across1March1900", {1, 1, 1899}, {1, 1, 1901}, -730},
-                    DifferenceCase{"Feb28ToMar1_2000IsTwoDays", {28, 2, 2000}, {1, 3, 2000}, -2},
-                    DifferenceCase{"Across2100", {28, 2, 2100}, {1, 3, 2100}, -1},
-                    DifferenceCase{"FourHundredYears", {1, 1, 1900}, {1, 1, 2300}, -146097},
-                    DifferenceCase{"BeyondStdChrono", {1, 1, 32000}, {1, 1, 40000}, -2921940}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Differences, DayDifferenceTest,
+                         testing::Values(DifferenceCase{"WorkedExample", {12, 5, 1970}, {3, 11, 1972}, -906},
+                                         DifferenceCase{"SameDay", {3, 11, 1972}, {3, 11, 1972}, 0},
+                                         DifferenceCase{"AcrossYear2000", {31, 12, 1999}, {1, 1, 2001}, -367},
+                                         DifferenceCase{"AcrossReferenceDate", {30, 11, 2000}, {2, 12, 2000}, -2},
+                                         DifferenceCase{"Feb28ToMar1_1900IsOneDay", {28, 2, 1900}, {1, 3, 1900}, -1},
+                                         DifferenceCase{"Across1March1900", {1, 1, 1899}, {1, 1, 1901}, -730},
+                                         DifferenceCase{"Feb28ToMar1_2000IsTwoDays", {28, 2, 2000}, {1, 3, 2000}, -2},
+                                         DifferenceCase{"Across2100", {28, 2, 2100}, {1, 3, 2100}, -1},
+                                         DifferenceCase{"FourHundredYears", {1, 1, 1900}, {1, 1, 2300}, -146097},
+                                         DifferenceCase{"BeyondStdChrono", {1, 1, 32000}, {1, 1, 40000}, -2921940}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // The reference counts on its own, one day at a time from 1 December 2000, with the Gregorian month
 // lengths written out: every date from 1880 to 2399 must get the count of the walk.

@@ -117,9 +117,12 @@ struct NumberCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NumberCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class ReadNumberTest : public testing::TestWithParam<NumberCase> {};
+class ReadNumberTest : public testing::TestWithParam<NumberCase> { };
 
 TEST_P(ReadNumberTest, FitsOrIsRejected)
 {
@@ -130,22 +133,25 @@ TEST_P(ReadNumberTest, FitsOrIsRejected)
     EXPECT_EQ(record.ReadChar(), '.') << "the whole digit run is consumed";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Overflow, ReadNumberTest,
-    testing::Values(NumberCase{"Max", "2147483647", 2147483647}, NumberCase{"MaxPlusOne", "2147483648", std::nullopt},
-                    NumberCase{"WrapsToSmallIn32Bits", "4294969276", std::nullopt},
-                    NumberCase{"TwentyDigits", "99999999999999999999", std::nullopt},
-                    NumberCase{"LeadingZerosDoNotOverflow", "0000000000000000001990", 1990}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Overflow, ReadNumberTest,
+                         testing::Values(NumberCase{"Max", "2147483647", 2147483647},
+                                         NumberCase{"MaxPlusOne", "2147483648", std::nullopt},
+                                         NumberCase{"WrapsToSmallIn32Bits", "4294969276", std::nullopt},
+                                         NumberCase{"TwentyDigits", "99999999999999999999", std::nullopt},
+                                         NumberCase{"LeadingZerosDoNotOverflow", "0000000000000000001990", 1990}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct RejectCase {
     const char* name;
     TFieldTexts fields;
 };
 
-void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RejectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class RejectTest : public testing::TestWithParam<RejectCase> {};
+class RejectTest : public testing::TestWithParam<RejectCase> { };
 
 TEST_P(RejectTest, ParseFails)
 {
@@ -179,9 +185,12 @@ struct AcceptCase {
     TBirthDate date;
 };
 
-void PrintTo(const AcceptCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AcceptCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class AcceptTest : public testing::TestWithParam<AcceptCase> {};
+class AcceptTest : public testing::TestWithParam<AcceptCase> { };
 
 TEST_P(AcceptTest, ParsesInEitherPlace)
 {
@@ -210,9 +219,12 @@ struct BarCase {
     std::string firstMaiden;
 };
 
-void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BarCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class BarInFirstNamesTest : public testing::TestWithParam<BarCase> {};
+class BarInFirstNamesTest : public testing::TestWithParam<BarCase> { };
 
 TEST_P(BarInFirstNamesTest, SecondDateStillComesFromItsFields)
 {
@@ -229,12 +241,13 @@ TEST_P(BarInFirstNamesTest, SecondDateStillComesFromItsFields)
     EXPECT_EQ(dates->second, (TBirthDate{3, 11, 1972}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bars, BarInFirstNamesTest,
-    testing::Values(BarCase{"BarInName", "Jan|Novak", ""}, BarCase{"BarThenValidDateInName", "Jan|1.1.1990#", ""},
-                    BarCase{"BarThenInvalidDateInMaiden", "Jan Novak", "|0.0.0"},
-                    BarCase{"OnlyBars", "||||", "|"}, BarCase{"HashesAndDigits", "#12.5.1970#", "(sl.) #"}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bars, BarInFirstNamesTest,
+                         testing::Values(BarCase{"BarInName", "Jan|Novak", ""},
+                                         BarCase{"BarThenValidDateInName", "Jan|1.1.1990#", ""},
+                                         BarCase{"BarThenInvalidDateInMaiden", "Jan Novak", "|0.0.0"},
+                                         BarCase{"OnlyBars", "||||", "|"},
+                                         BarCase{"HashesAndDigits", "#12.5.1970#", "(sl.) #"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(InputRecord, HundredThousandCharacterNames)
 {

@@ -131,6 +131,8 @@ private slots:
         QCOMPARE(bytes_.size(), kPixelOffset + kWidth * kHeight);
     }
 
+    // One row a line keeps a table readable.
+    // clang-format off
     void header_data()
     {
         QTest::addColumn<int>("offset");
@@ -149,6 +151,7 @@ private slots:
         QTest::newRow("image size") << 34 << 4 << quint32(kWidth * kHeight);
         QTest::newRow("256 palette entries") << 46 << 4 << quint32(256);
     }
+    // clang-format on
     void header()
     {
         QFETCH(int, offset);
@@ -165,6 +168,8 @@ private slots:
         }
     }
 
+    // One row a line keeps a table readable.
+    // clang-format off
     void layoutColoursAreExactEntries_data()
     {
         QTest::addColumn<int>("index");
@@ -181,6 +186,7 @@ private slots:
         QTest::newRow("dark red (160,0,0)") << 160 << kDarkRed;
         QTest::newRow("clBlue for the chart") << 3 << qRgb(0, 0, 255);
     }
+    // clang-format on
     void layoutColoursAreExactEntries()
     {
         QFETCH(int, index);
@@ -197,6 +203,8 @@ private slots:
                          qPrintable(QStringLiteral("(%1, %2) uses entry %3").arg(x).arg(y).arg(IndexAt(x, y))));
     }
 
+    // One row a line keeps a table readable.
+    // clang-format off
     void legendEndPoints_data()
     {
         QTest::addColumn<int>("x");
@@ -215,6 +223,7 @@ private slots:
         QTest::newRow("right bottom stroke start") << 533 << 18 << kRed;
         QTest::newRow("right bottom stroke end") << 558 << 23 << kRed;
     }
+    // clang-format on
     void legendEndPoints()
     {
         QFETCH(int, x);
@@ -224,6 +233,8 @@ private slots:
     }
 
     // Each stroke is unbroken: every column of a legend holds exactly one pixel of each of its colours.
+    // One row a line keeps a table readable.
+    // clang-format off
     void legendStrokesAreContinuous_data()
     {
         QTest::addColumn<int>("left");
@@ -234,6 +245,7 @@ private slots:
         QTest::newRow("left legend") << 0 << 24 << kNavy << kGreen << kMaroon;
         QTest::newRow("right legend") << 533 << 558 << kLegendBlue << kLime << kRed;
     }
+    // clang-format on
     void legendStrokesAreContinuous()
     {
         QFETCH(int, left);
@@ -268,12 +280,15 @@ private slots:
         QCOMPARE(FirstOther(0, 57, 639, kAxisRows[0] - 51, kWhite), QString());
     }
 
+    // One row a line keeps a table readable.
+    // clang-format off
     void rules_data()
     {
         QTest::addColumn<int>("row");
         QTest::newRow("upper rule") << 32;
         QTest::newRow("lower rule") << 56;
     }
+    // clang-format on
     void rules()
     {
         QFETCH(int, row);
@@ -302,6 +317,8 @@ private slots:
         QCOMPARE(At(639, 30), kWhite);
     }
 
+    // One row a line keeps a table readable.
+    // clang-format off
     void texts_data()
     {
         QTest::addColumn<int>("regionLeft");
@@ -323,6 +340,7 @@ private slots:
         QTest::newRow("Intelektualny cyklus:") << 0 << a[2] + 51 << 639 << a[2] + 66 << 31 << a[2] + 54 << a[2] + 61
                                                << 21 << kDarkRed;
     }
+    // clang-format on
     // A text's ink starts at its x, fills exactly its glyph rows, spans its characters at 8 px pitch
     // and is all in its colour.
     void texts()
@@ -428,8 +446,10 @@ private slots:
         for (std::size_t i = 0; i < days.size(); ++i) {
             const int tick = 31 + 15 * days[i];
             const int twiceCentre = clusters[i].first + clusters[i].second;
-            QVERIFY2(std::abs(twiceCentre - 2 * tick) <= 2,
-                     qPrintable(QStringLiteral("day %1 spans %2-%3").arg(days[i]).arg(clusters[i].first).arg(clusters[i].second)));
+            QVERIFY2(
+                std::abs(twiceCentre - 2 * tick) <= 2,
+                qPrintable(
+                    QStringLiteral("day %1 spans %2-%3").arg(days[i]).arg(clusters[i].first).arg(clusters[i].second)));
             const int digits = days[i] < 10 ? 1 : 2;
             QVERIFY(clusters[i].second - clusters[i].first + 1 <= 8 * digits);
         }
@@ -496,10 +516,7 @@ private slots:
         QCOMPARE(FirstOther(34, axis + 19, 639, axis + 53, kWhite), QString());
     }
 
-    void whiteBelowRow450()
-    {
-        QCOMPARE(FirstOther(0, 451, 639, 479, kWhite), QString());
-    }
+    void whiteBelowRow450() { QCOMPARE(FirstOther(0, 451, 639, 479, kWhite), QString()); }
 
     // The chart library loads this file through Qt: it must come out as the same indexed picture.
     // The PNG beside the test is for looking at the background.

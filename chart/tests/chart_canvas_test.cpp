@@ -15,6 +15,8 @@ class TChartCanvasTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // One row a line keeps a table readable.
+    // clang-format off
     void paletteIndexRule_data()
     {
         QTest::addColumn<QRgb>("colour");
@@ -32,6 +34,7 @@ private slots:
         QTest::newRow("legend blue") << qRgb(64, 64, 255) << 2 * 32 + 2 * 4 + 3;
         QTest::newRow("off-palette grey goes to the nearest level") << qRgb(100, 100, 100) << 3 * 32 + 3 * 4 + 2;
     }
+    // clang-format on
 
     void paletteIndexRule()
     {
@@ -71,6 +74,8 @@ private slots:
         QCOMPARE(image.pixel(100, 49), qRgb(255, 255, 255));
     }
 
+    // One row a line keeps a table readable.
+    // clang-format off
     void lineTo_data()
     {
         QTest::addColumn<QPoint>("from");
@@ -85,6 +90,7 @@ private slots:
         QTest::newRow("steep") << QPoint(100, 100) << QPoint(97, 140);
         QTest::newRow("leaving the picture") << QPoint(630, 470) << QPoint(660, 490);
     }
+    // clang-format on
 
     void lineTo()
     {
@@ -156,6 +162,8 @@ private slots:
         QVERIFY(CountColour(image, qRgb(255, 0, 128), QRect(0, 0, 7, 14)) > 0);
     }
 
+    // One row a line keeps a table readable.
+    // clang-format off
     void textCell_data()
     {
         QTest::addColumn<QPoint>("at");
@@ -168,6 +176,7 @@ private slots:
         QTest::newRow("far left of the picture") << QPoint(-700, 0) << QStringLiteral("W").repeated(110)
                                                  << QRect(0, 0, 70, 14);
     }
+    // clang-format on
 
     void textCell()
     {

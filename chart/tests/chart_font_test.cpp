@@ -57,6 +57,8 @@ private slots:
         QVERIFY(QFontDatabase::applicationFontFamilies(0).contains(QStringLiteral("Liberation Mono")));
     }
 
+    // One row a line keeps a table readable.
+    // clang-format off
     void metrics_data()
     {
         QTest::addColumn<QString>("text");
@@ -68,6 +70,7 @@ private slots:
         QTest::newRow("all Slovak letters")
             << QStringLiteral("áäčďéíĺľňóôŕšťúýžÁÄČĎÉÍĹĽŇÓÔŔŠŤÚÝŽ") << 34 * Advance;
     }
+    // clang-format on
 
     void metrics()
     {
@@ -78,6 +81,8 @@ private slots:
         QCOMPARE(metrics.height(), 14);
     }
 
+    // One row a line keeps a table readable.
+    // clang-format off
     void slovakLetters_data()
     {
         QTest::addColumn<QString>("accented");
@@ -87,6 +92,7 @@ private slots:
         for (qsizetype i = 0; i < accented.size(); ++i)
             QTest::newRow(accented.mid(i, 1).toUtf8().constData()) << accented.mid(i, 1) << base.mid(i, 1);
     }
+    // clang-format on
 
     void slovakLetters()
     {

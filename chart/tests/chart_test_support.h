@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "background.h"
-#include "chart_canvas.h"
 #include "calculation.h"
+#include "chart_canvas.h"
 #include "draw_chart.h"
 
 namespace kondiciogram::test {

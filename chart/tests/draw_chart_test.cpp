@@ -39,13 +39,14 @@ int VertexColumn(int k)
     return 31 + 15 * k;
 }
 
-
 } // namespace
 
 class TDrawChartTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // One row a line keeps a table readable.
+    // clang-format off
     void curveRow_data()
     {
         QTest::addColumn<int>("base");
@@ -60,6 +61,7 @@ private slots:
         QTest::newRow("negative phase") << 125 << -1 << 23 << 137;   // 125 + 12.14
         QTest::newRow("third day of 33") << 384 << 3 << 33 << 360;   // 384 - 24.38
     }
+    // clang-format on
 
     void curveRow()
     {
@@ -71,6 +73,8 @@ private slots:
     }
 
     // Dark curves start at phase 0 and lie over the bright ones, which are shifted by the remainder.
+    // One row a line keeps a table readable.
+    // clang-format off
     void curveVertices_data()
     {
         QTest::addColumn<TCalculation>("persons");
@@ -85,6 +89,7 @@ private slots:
                 << IdenticalDates() << p << 0;
         }
     }
+    // clang-format on
 
     void curveVertices()
     {
@@ -118,6 +123,8 @@ private slots:
         QVERIFY(CountColour(image, Dark[panel], curveRows) >= 525);
     }
 
+    // One row a line keeps a table readable.
+    // clang-format off
     void textCells_data()
     {
         QTest::addColumn<TCalculation>("persons");
@@ -158,6 +165,7 @@ private slots:
         QTest::newRow("diacritics, second name") << accented << QStringLiteral("Ďurko Ňaňo")
                                                  << rightAligned(QStringLiteral("Ďurko Ňaňo"), 0) << black;
     }
+    // clang-format on
 
     // Each text: its white cell in the right place and size, and exactly the glyphs of the expected
     // text in its colour (compared with the same text drawn alone).
@@ -195,6 +203,8 @@ private slots:
         QCOMPARE(chart.copy(around), alone.Image().copy(around));
     }
 
+    // One row a line keeps a table readable.
+    // clang-format off
     void timeFormatWithoutZone_data()
     {
         QTest::addColumn<QString>("format");
@@ -207,6 +217,7 @@ private slots:
                                         << QStringLiteral("HH 'h' mm 'min' ss 's at'");
         QTest::newRow("no zone") << QStringLiteral("HH:mm:ss") << QStringLiteral("HH:mm:ss");
     }
+    // clang-format on
 
     void timeFormatWithoutZone()
     {
@@ -215,6 +226,8 @@ private slots:
         QCOMPARE(TimeFormatWithoutZone(format), expected);
     }
 
+    // One row a line keeps a table readable.
+    // clang-format off
     void processingTime_data()
     {
         QTest::addColumn<QLocale>("locale");
@@ -222,6 +235,7 @@ private slots:
         for (const char* name : {"C", "sk_SK", "cs_CZ", "en_US", "de_DE", "fr_CA", "es_ES", "zh_CN", "ko_KR"})
             QTest::newRow(name) << QLocale(QString::fromLatin1(name));
     }
+    // clang-format on
 
     void processingTime()
     {
@@ -238,6 +252,8 @@ private slots:
     }
 
     // Antialiasing or a colour outside the drawing set would show up as colours nothing draws with.
+    // One row a line keeps a table readable.
+    // clang-format off
     void onlyPaletteColours_data()
     {
         QTest::addColumn<TCalculation>("persons");
@@ -249,6 +265,7 @@ private slots:
         accented.second.maiden = "Mäsiarová";
         QTest::newRow("diacritics") << accented;
     }
+    // clang-format on
 
     void onlyPaletteColours()
     {
@@ -270,6 +287,8 @@ private slots:
                 QVERIFY2(allowed.count(chart.pixel(x, y)) == 1, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
     }
 
+    // One row a line keeps a table readable.
+    // clang-format off
     void longNames_data()
     {
         QTest::addColumn<TCalculation>("persons");
@@ -282,6 +301,7 @@ private slots:
         longFirst.first.name = QStringLiteral("Maximilian ").repeated(8).toStdString();
         QTest::newRow("first name runs under the second") << longFirst << 161;
     }
+    // clang-format on
 
     void longNames()
     {
@@ -300,10 +320,12 @@ private slots:
         alone.TextOut(530 - secondWidth, 0, second);
         QCOMPARE(chart.copy(secondCell), alone.Image().copy(secondCell));
 
-        const int firstEnd = 32 + 7 * int(NameLine(FromUtf8(persons.first.name), FromUtf8(persons.first.maiden)).size());
+        const int firstEnd =
+            32 + 7 * int(NameLine(FromUtf8(persons.first.name), FromUtf8(persons.first.maiden)).size());
         if (firstEnd > 530) {
             // The first name goes on right of the second, up to the picture's edge.
-            QCOMPARE(BoundsOfNot(chart, GreyColour(), QRect(530, 0, 110, 14)), QRect(530, 0, std::min(firstEnd, 640) - 530, 14));
+            QCOMPARE(BoundsOfNot(chart, GreyColour(), QRect(530, 0, 110, 14)),
+                     QRect(530, 0, std::min(firstEnd, 640) - 530, 14));
         } else {
             QCOMPARE(secondCell.left(), 0);
             QCOMPARE(chart.pixel(530, 5), GreyColour());

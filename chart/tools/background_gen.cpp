@@ -96,7 +96,7 @@ constexpr int kInkWidth = 6; // 5 columns plus the emboldening shift
 
 class Canvas {
 public:
-    Canvas() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, kPaper) {}
+    Canvas() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, kPaper) { }
 
     void Set(int x, int y, std::uint8_t colour)
     {
@@ -184,10 +184,10 @@ void DrawEmblem(Canvas& c)
     constexpr int cx = 624;
     constexpr int cy = 15;
     constexpr int kScale = 4;
-    constexpr int R = 62;      // disc radius, 15.5 px: the disc just fills x 609-639 and y 0-30
-    constexpr int kRim = 4;    // 1 px black rim keeps the white half from melting into the page
-    constexpr int r = R / 2;   // the two half-size circles that shape the S curve
-    constexpr int dot = 10;    // the small eyes, 2.5 px
+    constexpr int R = 62;    // disc radius, 15.5 px: the disc just fills x 609-639 and y 0-30
+    constexpr int kRim = 4;  // 1 px black rim keeps the white half from melting into the page
+    constexpr int r = R / 2; // the two half-size circles that shape the S curve
+    constexpr int dot = 10;  // the small eyes, 2.5 px
     const auto sq = [](int v) { return v * v; };
 
     for (int y = 0; y <= 30; ++y) {
@@ -226,7 +226,7 @@ void DrawHeader(Canvas& c)
     c.Text(214, 43, "Zhodnost kondiciogramov - celkova zhoda", Index(OverallColour));
 }
 
-constexpr int kScaleX0 = 9;     // left edge of the +9 / -9 labels and their arrows
+constexpr int kScaleX0 = 9;      // left edge of the +9 / -9 labels and their arrows
 constexpr int kScaleArrowX = 15; // shaft under the middle of the two-character label
 constexpr int kAxisX = 31;
 constexpr int kDayStep = 15;

@@ -18,9 +18,18 @@ inline const QString AcceptingQueue = QStringLiteral("kondiciogram-test");
 inline const QString RefusingQueue = QStringLiteral("kondiciogram-refusing");
 
 // Empty outside scripts/with-cups.sh.
-inline QString CupsDir() { return qEnvironmentVariable("KONDICIOGRAM_CUPS_DIR"); }
-inline QString CupsOutput() { return QDir(CupsDir()).filePath(QStringLiteral("output")); }
-inline QStringList PrintedFiles() { return QDir(CupsOutput()).entryList(QDir::Files); }
+inline QString CupsDir()
+{
+    return qEnvironmentVariable("KONDICIOGRAM_CUPS_DIR");
+}
+inline QString CupsOutput()
+{
+    return QDir(CupsDir()).filePath(QStringLiteral("output"));
+}
+inline QStringList PrintedFiles()
+{
+    return QDir(CupsOutput()).entryList(QDir::Files);
+}
 
 // The administration tools live in /usr/sbin, which an ordinary user's PATH lacks.
 inline QString CupsTool(const QString& name)

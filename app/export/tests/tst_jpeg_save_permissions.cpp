@@ -53,6 +53,8 @@ void TestJpegSavePermissions::initTestCase()
     QVERIFY2(!written, "this process may write into a folder of mode 0500: run it through with-file-permissions.sh");
 }
 
+// One row a line keeps a table readable.
+// clang-format off
 void TestJpegSavePermissions::refusedLosesNothing_data()
 {
     QTest::addColumn<int>("folderBits");
@@ -70,6 +72,7 @@ void TestJpegSavePermissions::refusedLosesNothing_data()
     QTest::newRow("folder 0555, writable existing file") << rx << rw << "existing.jpg" << denied;
     QTest::newRow("file 0444 in a writable folder") << rwx << r << "existing.jpg" << "not writable";
 }
+// clang-format on
 
 void TestJpegSavePermissions::refusedLosesNothing()
 {

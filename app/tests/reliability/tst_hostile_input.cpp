@@ -80,6 +80,8 @@ void HostileInputTest::cleanup()
     form.reset();
 }
 
+// One row a line keeps a table readable.
+// clang-format off
 void HostileInputTest::hugeNames_data()
 {
     QTest::addColumn<QStringList>("fields");
@@ -87,6 +89,7 @@ void HostileInputTest::hugeNames_data()
         QTest::newRow(name) << QStringList{QString::fromLatin1(name)};
     QTest::newRow("all four name fields") << QStringList{"Prvy_meno", "Prvy_rodne", "Druhy_meno", "Druhy_rodne"};
 }
+// clang-format on
 
 // 100 000 characters pasted: the field keeps them all, the chart is drawn with the names cut at the
 // picture's edges and nothing else disturbed, and the window goes on working.
@@ -133,7 +136,9 @@ void HostileInputTest::hugeNames()
             const QRgb p = chart.pixel(edgeColumn, y) | 0xff000000u;
             QVERIFY2(p == CellColour || p == TextColour(),
                      qPrintable(QStringLiteral("column %1 row %2 is %3, not inside the name's cell")
-                                    .arg(edgeColumn).arg(y).arg(QColor(p).name())));
+                                    .arg(edgeColumn)
+                                    .arg(y)
+                                    .arg(QColor(p).name())));
             backgroundDiffers = backgroundDiffers || (plain.pixel(edgeColumn, y) | 0xff000000u) != p;
         }
         QVERIFY2(backgroundDiffers, "the plain chart already looks like a cell at this edge; the check proves nothing");
@@ -159,6 +164,8 @@ void HostileInputTest::hugeNames()
     QVERIFY(EventLoopAnswers());
 }
 
+// One row a line keeps a table readable.
+// clang-format off
 void HostileInputTest::strangeNames_data()
 {
     QTest::addColumn<QString>("name");
@@ -173,6 +180,7 @@ void HostileInputTest::strangeNames_data()
     QTest::newRow("record's own bytes") << QStringLiteral("|#(sl.) #\r\n|31.12.2099#");
     QTest::newRow("placeholders") << QStringLiteral("%1 %2 %n %s %% \\n");
 }
+// clang-format on
 
 // Names the font cannot show, that change direction or that imitate the record: the dates are read as typed,
 // the chart is drawn in palette colours, and only the name rows differ from the chart with plain names.
@@ -212,6 +220,8 @@ void HostileInputTest::strangeNames()
     QVERIFY(EventLoopAnswers());
 }
 
+// One row a line keeps a table readable.
+// clang-format off
 void HostileInputTest::garbageInDateFields_data()
 {
     QTest::addColumn<QString>("field");
@@ -235,6 +245,7 @@ void HostileInputTest::garbageInDateFields_data()
     QTest::newRow("emoji") << "Input5" << QString::fromUtf8("\U0001F600") << true << "";
     QTest::newRow("empty clipboard") << "Input1" << "" << false << "";
 }
+// clang-format on
 
 // Whatever is pasted into a date field, the window either cleans it up to a plain number, or says so with
 // a message; it never calculates with a value the user was not shown or told about.
@@ -248,11 +259,11 @@ void HostileInputTest::garbageInDateFields()
     TModalScript closer;
     // What the field holds once pasted is what its message quotes: the field's limit may have cut it.
     QString inField;
-    QMetaObject::Connection seen = connect(Field(qPrintable(field)), &QLineEdit::textChanged, this,
-                                           [&inField](const QString& text) {
-                                               if (inField.isNull())
-                                                   inField = text;
-                                           });
+    QMetaObject::Connection seen =
+        connect(Field(qPrintable(field)), &QLineEdit::textChanged, this, [&inField](const QString& text) {
+            if (inField.isNull())
+                inField = text;
+        });
     FillFields(WorkedExample, {{field, pasted}});
     disconnect(seen);
     if (inField.isNull())

@@ -80,7 +80,8 @@ void RepeatedCalculationsTest::thousandCalculationsByKeyboard()
     if (ResidentSizeMeaningful)
         QVERIFY2(hwmAtEnd - hwmAt10 < AllowedGrowthKb,
                  qPrintable(QStringLiteral("peak memory grew by %1 kB over %2 calculations")
-                                .arg(hwmAtEnd - hwmAt10).arg(Calculations - 10)));
+                                .arg(hwmAtEnd - hwmAt10)
+                                .arg(Calculations - 10)));
 }
 
 QTEST_MAIN(RepeatedCalculationsTest)
