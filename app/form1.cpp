@@ -120,10 +120,8 @@ QLineEdit* CreateEdit(QWidget* parent, const char* name, const TFieldLayout& lay
     return edit;
 }
 
-} // namespace
-
-// The names one person's controls have in the window's description.
-struct TForm1::TPersonDescription {
+// The names and the place one person's controls have in the window's description.
+struct TPersonDescription {
     const char* group;
     const char* caption;
     int top;
@@ -132,25 +130,19 @@ struct TForm1::TPersonDescription {
     const char* fields[5]; // day, month, year, name, maiden name
 };
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QString(50, QLatin1Char('x')));
-    setFont(ChartFont());
-    // Qt places the frame at move() and sizes the client area; the frame around it is the
-    // window manager's, so the outer size follows from its decorations.
-    resize(ClientWidth, ClientHeight);
-    move(ScreenLeft, ScreenTop);
+// clang-format off
+constexpr TPersonDescription FirstPerson{
+    "Prvy_group", "Prva osoba", 64, ", prva osoba",
+    {"Label1", "Label2", "Label3"}, {"Input1", "Input2", "Input3", "Prvy_meno", "Prvy_rodne"}};
+constexpr TPersonDescription SecondPerson{
+    "Druhy_group", "Druha osoba", 248, ", druha osoba",
+    {"Label4", "Label5", "Label6"}, {"Input4", "Input5", "Input6", "Druhy_meno", "Druhy_rodne"}};
+// clang-format on
 
-    CreateControls();
-    FormCreate();
-    Prvy.day->setFocus();
-}
-
-TForm1::TPersonControls TForm1::CreatePerson(const TPersonDescription& person)
+TPersonControls CreatePerson(QWidget* form, const TPersonDescription& person)
 {
     TPersonControls controls;
-    controls.group = new QGroupBox(QString::fromLatin1(person.caption), this);
+    controls.group = new QGroupBox(QString::fromLatin1(person.caption), form);
     controls.group->setObjectName(QString::fromLatin1(person.group));
     controls.group->setAccessibleName(QString::fromLatin1(person.caption));
     controls.group->setGeometry(152, person.top, 369, 153);
@@ -173,23 +165,30 @@ TForm1::TPersonControls TForm1::CreatePerson(const TPersonDescription& person)
     return controls;
 }
 
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString(50, QLatin1Char('x')));
+    setFont(ChartFont());
+    // Qt places the frame at move() and sizes the client area; the frame around it is the
+    // window manager's, so the outer size follows from its decorations.
+    resize(ClientWidth, ClientHeight);
+    move(ScreenLeft, ScreenTop);
+
+    CreateControls();
+    FormCreate();
+    Prvy.day->setFocus();
+}
+
 void TForm1::CreateControls()
 {
     Basic_image = CreatePicture(this, "Basic_image", QStringLiteral("Pozadie grafu"));
     Image = CreatePicture(this, "Image", QStringLiteral("Kondiciogram"));
 
-    Prvy = CreatePerson({"Prvy_group",
-                         "Prva osoba",
-                         64,
-                         ", prva osoba",
-                         {"Label1", "Label2", "Label3"},
-                         {"Input1", "Input2", "Input3", "Prvy_meno", "Prvy_rodne"}});
-    Druhy = CreatePerson({"Druhy_group",
-                          "Druha osoba",
-                          248,
-                          ", druha osoba",
-                          {"Label4", "Label5", "Label6"},
-                          {"Input4", "Input5", "Input6", "Druhy_meno", "Druhy_rodne"}});
+    Prvy = CreatePerson(this, FirstPerson);
+    Druhy = CreatePerson(this, SecondPerson);
 
     Spust = CreateButton(this, "Spust", QStringLiteral("Prepocitaj"), 288, 501, 91);
     Tlac = CreateButton(this, "Tlac", QStringLiteral("Tlac"), 97, 504, 75);

@@ -18,6 +18,16 @@ class QPushButton;
 
 namespace kondiciogram {
 
+// One person's group box and its five fields, in the order of the Enter chain.
+struct TPersonControls {
+    QGroupBox* group = nullptr;
+    QLineEdit* day = nullptr;
+    QLineEdit* month = nullptr;
+    QLineEdit* year = nullptr;
+    QLineEdit* name = nullptr;
+    QLineEdit* maiden = nullptr;
+};
+
 // The one window owns everything the program holds: the controls, ChartImage, the input record and the last
 // calculation; each calculation overwrites them. All work runs in handlers named after control and event
 // (SpustClick, NovyClick, ...); an event filter turns Qt's key and focus events into the field handlers, so the
@@ -54,19 +64,7 @@ protected:
 private:
     enum class TMode { Input, Result };
 
-    // One person's group box and its five fields, in the order of the Enter chain.
-    struct TPersonControls {
-        QGroupBox* group = nullptr;
-        QLineEdit* day = nullptr;
-        QLineEdit* month = nullptr;
-        QLineEdit* year = nullptr;
-        QLineEdit* name = nullptr;
-        QLineEdit* maiden = nullptr;
-    };
-    struct TPersonDescription;
-
     void CreateControls();
-    TPersonControls CreatePerson(const TPersonDescription& person);
     // Which controls show and which one has the focus, for each mode.
     void SetMode(TMode mode);
     TFieldTexts FieldTexts() const;

@@ -99,11 +99,7 @@ void ExportWindowPrintTest::printRefusedByQueue()
     QVERIFY(script.Done());
     QCOMPARE(script.unexpected, 0);
     QCOMPARE(script.seen.size(), 1);
-    QCOMPARE(script.seen[0].title, QStringLiteral("Chyba"));
-    QCOMPARE(script.seen[0].icon, QMessageBox::Critical);
-    QVERIFY2(script.seen[0].text.contains(RefusingQueue)
-                 && script.seen[0].text.contains(QStringLiteral("Nothing was printed")),
-             qPrintable(script.seen[0].text));
+    VerifyErrorBox(script.seen[0], QMessageBox::Critical, {RefusingQueue, QStringLiteral("Nothing was printed")});
     QCOMPARE(PrintedFiles(), QStringList());
     VerifyStillResult();
 }

@@ -349,12 +349,7 @@ void ExportWindowTest::saveFailure()
 
     QVERIFY(script.Done());
     QCOMPARE(script.unexpected, 0);
-    const auto& error = script.seen.constLast();
-    QCOMPARE(error.title, QStringLiteral("Chyba"));
-    QCOMPARE(error.icon, QMessageBox::Critical);
-    QCOMPARE(error.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QVERIFY2(error.text.contains(QStringLiteral("\"%1\"").arg(finalName)), qPrintable(error.text));
-    QVERIFY2(error.text.contains(reason), qPrintable(error.text));
+    VerifyErrorBox(script.seen.constLast(), QMessageBox::Critical, {QStringLiteral("\"%1\"").arg(finalName), reason});
 
     // Nothing created, nothing lost, the window as it was.
     QCOMPARE(QDir(dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), before);
@@ -378,10 +373,8 @@ void ExportWindowTest::printWithoutDefaultPrinter()
     QVERIFY(script.Done());
     QCOMPARE(script.unexpected, 0);
     QCOMPARE(script.seen.size(), 1);
-    QCOMPARE(script.seen[0].title, QStringLiteral("Chyba"));
-    QCOMPARE(script.seen[0].icon, QMessageBox::Critical);
-    QCOMPARE(script.seen[0].text,
-             QStringLiteral("Cannot print the chart: no default printer is set up. Nothing was printed."));
+    VerifyErrorBox(script.seen[0], QMessageBox::Critical,
+                   {QStringLiteral("Cannot print the chart: no default printer is set up. Nothing was printed.")});
     VerifyResultMode("Tlac");
 }
 

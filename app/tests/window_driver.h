@@ -267,6 +267,19 @@ private:
     QTimer timer;
 };
 
+// An error box of the window: captioned "Chyba", with this icon, one OK button, and a text holding every one
+// of `parts` (the path or the queue, the system's reason ...).
+inline void VerifyErrorBox(const TModalScript::TSeen& box, QMessageBox::Icon icon, const QStringList& parts)
+{
+    QCOMPARE(box.className, QStringLiteral("QMessageBox"));
+    QCOMPARE(box.title, QStringLiteral("Chyba"));
+    QCOMPARE(box.icon, icon);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.buttonCount, 1);
+    for (const QString& part : parts)
+        QVERIFY2(box.text.contains(part), qPrintable(QStringLiteral("\"%1\" lacks \"%2\"").arg(box.text, part)));
+}
+
 // The file dialog step of a user who types a name and presses Enter; the name may be a folder first.
 inline TModalScript::TStep TypeIntoDialog(const QStringList& entries)
 {
