@@ -1,10 +1,9 @@
-// Chart to JFIF through libjpeg's compression API, written through a temporary file that replaces the target at the
-// end.
+// Chart to JFIF through libjpeg's compression API, encoded in memory and then written durably.
 #include "jpeg_save.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -14,10 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 #include <jpeglib.h>
 
@@ -125,57 +120,11 @@ bool Compress(TCompressJob& job, const QImage& rgb)
     return true;
 }
 
-QString SystemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-#ifdef Q_OS_UNIX
-// Straight to the descriptor, so that the kernel's own reason reaches the user; QFileDevice reports a full
-// tmpfs as "Unknown error".
-QString WriteAll(QSaveFile& file, QByteArrayView bytes)
-{
-    const int fd = file.handle();
-    const char* at = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, at, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return SystemReason(errno);
-        }
-        at += written;
-        left -= written;
-    }
-    // Some file systems report a full disk only when the data is forced out.
-    if (::fsync(fd) != 0)
-        return SystemReason(errno);
-    return {};
-}
-#else
-QString WriteAll(QSaveFile& file, QByteArrayView bytes)
-{
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush())
-        return file.errorString();
-    return {};
-}
-#endif
-
-// Qt's text, completed with the system's reason where Qt gives only its own, e.g. for a read-only file.
-QString FailureReason(const QSaveFile& file, int error)
-{
-    QString reason = file.errorString();
-    if (error != 0 && !reason.contains(SystemReason(error)))
-        reason += QStringLiteral(" (%1)").arg(SystemReason(error));
-    return reason;
-}
-
 TSaveResult Failure(const QString& path, const QString& reason)
 {
-    return {false,
-            QStringLiteral("Cannot save the chart as \"%1\": %2")
-                .arg(QDir::toNativeSeparators(path), reason.isEmpty() ? QStringLiteral("unknown error") : reason)};
+    const QString why = reason.isEmpty() ? QCoreApplication::translate("kondiciogram", "neznama chyba") : reason;
+    return {false, QCoreApplication::translate("kondiciogram", "Graf sa nepodarilo ulozit do suboru \"%1\": %2")
+                       .arg(QDir::toNativeSeparators(path), why)};
 }
 
 } // namespace
@@ -189,7 +138,7 @@ QString JpegFileName(const QString& chosen)
 
 bool NeedsReplaceQuestion(const QString& finalName)
 {
-    return QFileInfo::exists(finalName);
+    return QFileInfo(finalName).isFile();
 }
 
 TEncodeResult EncodeChartJpeg(const QImage& chart)
@@ -224,31 +173,25 @@ TEncodeResult EncodeChartJpeg(const QImage& chart)
     return result;
 }
 
-TSaveResult SaveChartJpeg(const QImage& chart, const QString& path)
-{
-    return SaveChartJpeg(chart, path, WriteAll);
-}
-
-TSaveResult SaveChartJpeg(const QImage& chart, const QString& path, const TJpegWriter& writer)
+TSaveResult SaveChartJpeg(const QImage& chart, const QString& path, const TByteWriter& writer)
 {
     const TEncodeResult encoded = EncodeChartJpeg(chart);
     if (!encoded.ok)
         return Failure(path, encoded.error);
 
-    // QSaveFile writes into a temporary file beside the target and renames it over the target in commit(),
-    // after flushing it to disk; until then the old file stays untouched, and a dropped QSaveFile leaves nothing.
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return Failure(path, FailureReason(file, errno));
-    if (const QString reason = writer(file, encoded.jpeg); !reason.isEmpty()) {
-        file.cancelWriting();
-        return Failure(path, reason);
+    const TWriteOutcome written = WriteFileDurably(path, encoded.jpeg, writer);
+    switch (written.status) {
+    case TWriteOutcome::TStatus::Written:
+        return {true, {}};
+    case TWriteOutcome::TStatus::WrittenNotDurable:
+        return {false, QCoreApplication::translate("kondiciogram",
+                                                   "Graf je ulozeny do suboru \"%1\", ale po vypadku napajania sa moze "
+                                                   "stratit: %2")
+                           .arg(QDir::toNativeSeparators(path), written.reason)};
+    case TWriteOutcome::TStatus::Failed:
+        break;
     }
-    errno = 0;
-    if (!file.commit())
-        return Failure(path, FailureReason(file, errno));
-    return {true, {}};
+    return Failure(path, written.reason);
 }
 
 } // namespace kondiciogram

@@ -6,9 +6,7 @@
 #include <QImage>
 #include <QString>
 
-#include <functional>
-
-class QSaveFile;
+#include "durable_write.h"
 
 namespace kondiciogram {
 
@@ -26,21 +24,17 @@ struct TEncodeResult {
 // The name the chart is saved under: a name without a three-letter extension gets ".jpg".
 QString JpegFileName(const QString& chosen);
 
-// True when saving under `finalName` (already passed through JpegFileName) would replace a file,
-// so the user must be asked first.
+// True when saving under `finalName` (already passed through JpegFileName) would replace a file, so the user
+// must be asked first. A folder is no file to replace: saving there fails with its own error.
 bool NeedsReplaceQuestion(const QString& finalName);
 
 // Baseline colour JFIF at quality 90 from the image's RGB colours: the same bytes whatever its format.
 // A Format_RGB32 picture goes to the encoder without any conversion, so it is the quickest to save.
 TEncodeResult EncodeChartJpeg(const QImage& chart);
 
-// Puts the encoded bytes into the open temporary file. Returns an empty string on success, else the
-// system's reason. Tests replace it to make writing fail midway.
-using TJpegWriter = std::function<QString(QSaveFile& file, QByteArrayView bytes)>;
-
-// Encodes `chart` and writes it to `path` through a temporary file in the same folder, which replaces
-// `path` only once every byte is on disk. On failure `path` is as it was before.
-TSaveResult SaveChartJpeg(const QImage& chart, const QString& path);
-TSaveResult SaveChartJpeg(const QImage& chart, const QString& path, const TJpegWriter& writer);
+// Encodes `chart` whole in memory, then writes it to `path` durably (WriteFileDurably): on failure `path` is
+// as it was before, except where the folder may not be written and the file was overwritten in place. The
+// error names the path and the system's reason, in the window's language. `writer` is for tests.
+TSaveResult SaveChartJpeg(const QImage& chart, const QString& path, const TByteWriter& writer = {});
 
 } // namespace kondiciogram

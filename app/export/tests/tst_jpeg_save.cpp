@@ -6,11 +6,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kondiciogram;
 
@@ -96,6 +98,8 @@ private slots:
     void savingAgainReplacesAfterTheQuestion();
     void failureLosesNothing_data();
     void failureLosesNothing();
+    void replacingKeepsWhatTheNameIs_data();
+    void replacingKeepsWhatTheNameIs();
 };
 
 // One row a line keeps a table readable.
@@ -278,7 +282,7 @@ void TestJpegSave::failureLosesNothing_data()
     QTest::addColumn<bool>("existing");
     QTest::addColumn<QString>("reason");
     QTest::newRow("folder does not exist") << TFault::MissingFolder << false << QString(std::strerror(ENOENT));
-    QTest::newRow("name is a folder") << TFault::NameIsFolder << false << QString();
+    QTest::newRow("name is a folder") << TFault::NameIsFolder << false << QString(std::strerror(EISDIR));
     QTest::newRow("disk full midway, new name") << TFault::WriteFailsMidway << false << QString(std::strerror(ENOSPC));
     QTest::newRow("disk full midway, existing file") << TFault::WriteFailsMidway << true << QString(std::strerror(ENOSPC));
     QTest::newRow("encoder refuses the image, existing file") << TFault::EncoderRefuses << true << QString("Empty JPEG image");
@@ -298,9 +302,7 @@ void TestJpegSave::failureLosesNothing()
         WriteFile(path, oldContent);
 
     QImage chart = test::ChartLikeImage();
-    TJpegWriter writer = [](QSaveFile& file, QByteArrayView bytes) {
-        return file.write(bytes.data(), bytes.size()) == bytes.size() ? QString() : file.errorString();
-    };
+    TByteWriter writer; // the program's own
     switch (fault) {
     case TFault::MissingFolder:
         path = dir.filePath("gone/chart.jpg");
@@ -310,10 +312,8 @@ void TestJpegSave::failureLosesNothing()
         WriteFile(dir.filePath("chart.jpg/inside.txt"), oldContent);
         break;
     case TFault::WriteFailsMidway:
-        writer = [](QSaveFile& file, QByteArrayView bytes) {
-            file.write(bytes.data(), bytes.size() / 2);
-            file.flush();
-            return QString(std::strerror(ENOSPC));
+        writer = [](int fd, QByteArrayView bytes) {
+            return ::write(fd, bytes.data(), static_cast<size_t>(bytes.size() / 2)) > 0 ? ENOSPC : errno;
         };
         break;
     case TFault::EncoderRefuses:
@@ -343,6 +343,46 @@ void TestJpegSave::failureLosesNothing()
         if (!existing)
             QVERIFY(!QFileInfo::exists(path));
     }
+}
+
+// One row a line keeps a table readable.
+// clang-format off
+void TestJpegSave::replacingKeepsWhatTheNameIs_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("file of mode 0600") << false << 0600;
+    QTest::newRow("file of mode 0664") << false << 0664;
+    QTest::newRow("link to a file elsewhere") << true << 0644;
+}
+// clang-format on
+
+// The new chart takes the place of the old file, not of what the name was: the permissions stay, and a link
+// still leads to the file it named, which now holds the chart.
+void TestJpegSave::replacingKeepsWhatTheNameIs()
+{
+    QFETCH(bool, throughLink);
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir("elsewhere"));
+    const QString file = dir.filePath(throughLink ? "elsewhere/chart.jpg" : "chart.jpg");
+    WriteFile(file, "the user's earlier file");
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), static_cast<mode_t>(mode)) == 0);
+    const QString name = dir.filePath("chart.jpg");
+    if (throughLink)
+        QVERIFY(QFile::link(file, name));
+
+    const TSaveResult result = SaveChartJpeg(test::ChartLikeImage(), name);
+
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(ReadAll(file), EncodeChartJpeg(test::ChartLikeImage()).jpeg);
+    struct stat status { };
+    QVERIFY(::stat(QFile::encodeName(file).constData(), &status) == 0);
+    QCOMPARE(int(status.st_mode & 07777), mode);
+    QCOMPARE(QFileInfo(name).isSymLink(), throughLink);
+    QCOMPARE(Entries(dir.path()), (QStringList{"chart.jpg", "elsewhere"}));
+    QCOMPARE(Entries(dir.filePath("elsewhere")), throughLink ? QStringList{"chart.jpg"} : QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestJpegSave)

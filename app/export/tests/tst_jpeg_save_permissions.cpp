@@ -39,6 +39,7 @@ private slots:
     void initTestCase();
     void refusedLosesNothing_data();
     void refusedLosesNothing();
+    void writableFileInALockedFolderIsOverwritten();
 };
 
 // Without this the cases below would prove nothing.
@@ -69,8 +70,8 @@ void TestJpegSavePermissions::refusedLosesNothing_data()
     const int rw = r | QFile::WriteOwner;
     const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
     QTest::newRow("folder 0555, new name") << rx << rw << "fresh.jpg" << denied;
-    QTest::newRow("folder 0555, writable existing file") << rx << rw << "existing.jpg" << denied;
-    QTest::newRow("file 0444 in a writable folder") << rwx << r << "existing.jpg" << "not writable";
+    QTest::newRow("file 0444 in a writable folder") << rwx << r << "existing.jpg" << denied;
+    QTest::newRow("file 0444 in a folder 0555") << rx << r << "existing.jpg" << denied;
 }
 // clang-format on
 
@@ -104,6 +105,34 @@ void TestJpegSavePermissions::refusedLosesNothing()
     QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("existing.jpg")});
     QCOMPARE(ReadAll(existing), EarlierFile);
     QCOMPARE(QFileInfo(existing).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), fileMode);
+}
+
+// A folder of mode 0555 may not get a temporary file, but its writable file may still be replaced: the
+// chart is written into the file itself, whole, and nothing else appears in the folder.
+void TestJpegSavePermissions::writableFileInALockedFolderIsOverwritten()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString existing = dir.filePath(QStringLiteral("existing.jpg"));
+    {
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // Longer than the chart, so that a file not cut to the chart's length would show.
+        QCOMPARE(file.write(QByteArray(200000, 'x')), 200000);
+    }
+    const auto locked =
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(dir.path(), locked));
+
+    const TWriteOutcome written = WriteFileDurably(existing, EncodeChartJpeg(test::ChartLikeImage()).jpeg);
+    const TSaveResult saved = SaveChartJpeg(test::ChartLikeImage(), existing);
+
+    QVERIFY(QFile::setPermissions(dir.path(), locked | QFile::WriteOwner));
+    QCOMPARE(int(written.status), int(TWriteOutcome::TStatus::Written));
+    QVERIFY(written.inPlace);
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QCOMPARE(ReadAll(existing), EncodeChartJpeg(test::ChartLikeImage()).jpeg);
+    QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("existing.jpg")});
 }
 
 QTEST_GUILESS_MAIN(TestJpegSavePermissions)
