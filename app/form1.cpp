@@ -24,7 +24,7 @@
 #include "chart_font.h"
 #include "chart_print.h"
 #include "jpeg_save.h"
-#include "window_texts.h"
+#include "translations.h"
 
 namespace kondiciogram {
 
@@ -40,19 +40,21 @@ struct TLabelLayout {
     const char* caption;
     int y, width;
 };
-constexpr TLabelLayout LabelLayouts[3] = {
-    {"Datum narodenia:", 32, 112}, {"Meno a priezvisko:", 72, 126}, {"Rodne priezvisko:", 112, 119}};
+constexpr TLabelLayout LabelLayouts[3] = {{QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Datum narodenia:"), 32, 112},
+                                          {QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Meno a priezvisko:"), 72, 126},
+                                          {QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Rodne priezvisko:"), 112, 119}};
 
 struct TFieldLayout {
     const char* accessibleName;
     int x, y, width;
     int maxLength; // 0: no limit
 };
-constexpr TFieldLayout FieldLayouts[5] = {{"Den narodenia", 170, 33, 21, 2},
-                                          {"Mesiac narodenia", 202, 33, 21, 2},
-                                          {"Rok narodenia", 234, 33, 39, 4},
-                                          {"Meno a priezvisko", 170, 68, 167, 0},
-                                          {"Rodne priezvisko", 170, 108, 167, 0}};
+constexpr TFieldLayout FieldLayouts[5] = {
+    {QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Den narodenia"), 170, 33, 21, 2},
+    {QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Mesiac narodenia"), 202, 33, 21, 2},
+    {QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Rok narodenia"), 234, 33, 39, 4},
+    {QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Meno a priezvisko"), 170, 68, 167, 0},
+    {QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Rodne priezvisko"), 170, 108, 167, 0}};
 
 bool IsEnter(const QKeyEvent* key)
 {
@@ -132,31 +134,30 @@ struct TPersonDescription {
 
 // clang-format off
 constexpr TPersonDescription FirstPerson{
-    "Prvy_group", "Prva osoba", 64, ", prva osoba",
+    "Prvy_group", QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Prva osoba"), 64, QT_TRANSLATE_NOOP("kondiciogram::TForm1", ", prva osoba"),
     {"Label1", "Label2", "Label3"}, {"Input1", "Input2", "Input3", "Prvy_meno", "Prvy_rodne"}};
 constexpr TPersonDescription SecondPerson{
-    "Druhy_group", "Druha osoba", 248, ", druha osoba",
+    "Druhy_group", QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Druha osoba"), 248, QT_TRANSLATE_NOOP("kondiciogram::TForm1", ", druha osoba"),
     {"Label4", "Label5", "Label6"}, {"Input4", "Input5", "Input6", "Druhy_meno", "Druhy_rodne"}};
 // clang-format on
 
 TPersonControls CreatePerson(QWidget* form, const TPersonDescription& person)
 {
     TPersonControls controls;
-    controls.group = new QGroupBox(QString::fromLatin1(person.caption), form);
+    controls.group = new QGroupBox(TForm1::tr(person.caption), form);
     controls.group->setObjectName(QString::fromLatin1(person.group));
-    controls.group->setAccessibleName(QString::fromLatin1(person.caption));
+    controls.group->setAccessibleName(controls.group->title());
     controls.group->setGeometry(152, person.top, 369, 153);
 
     QLineEdit** const fields[5] = {&controls.day, &controls.month, &controls.year, &controls.name, &controls.maiden};
     for (int i = 0; i < 5; ++i)
         *fields[i] = CreateEdit(controls.group, person.fields[i], FieldLayouts[i],
-                                QString::fromLatin1(FieldLayouts[i].accessibleName)
-                                    + QString::fromLatin1(person.accessibleSuffix));
+                                TForm1::tr(FieldLayouts[i].accessibleName) + TForm1::tr(person.accessibleSuffix));
     // Each label names the field on its row: the day for the date, then the name and the maiden name.
     QLineEdit* const buddies[3] = {controls.day, controls.name, controls.maiden};
     for (int i = 0; i < 3; ++i) {
         const TLabelLayout& layout = LabelLayouts[i];
-        auto* label = new QLabel(QString::fromLatin1(layout.caption), controls.group);
+        auto* label = new QLabel(TForm1::tr(layout.caption), controls.group);
         label->setObjectName(QString::fromLatin1(person.labels[i]));
         label->setAccessibleName(label->text());
         label->setGeometry(24, layout.y, layout.width, 16);
@@ -170,7 +171,7 @@ TPersonControls CreatePerson(QWidget* form, const TPersonDescription& person)
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QString(50, QLatin1Char('x')));
+    setWindowTitle(tr("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"));
     setFont(ChartFont());
     // Qt places the frame at move() and sizes the client area; the frame around it is the
     // window manager's, so the outer size follows from its decorations.
@@ -184,16 +185,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
 void TForm1::CreateControls()
 {
-    Basic_image = CreatePicture(this, "Basic_image", QStringLiteral("Pozadie grafu"));
-    Image = CreatePicture(this, "Image", QStringLiteral("Kondiciogram"));
+    Basic_image = CreatePicture(this, "Basic_image", tr("Pozadie grafu"));
+    Image = CreatePicture(this, "Image", tr("Kondiciogram"));
 
     Prvy = CreatePerson(this, FirstPerson);
     Druhy = CreatePerson(this, SecondPerson);
 
-    Spust = CreateButton(this, "Spust", QStringLiteral("Prepocitaj"), 288, 501, 91);
-    Tlac = CreateButton(this, "Tlac", QStringLiteral("Tlac"), 97, 504, 75);
-    Novy = CreateButton(this, "Novy", QStringLiteral("Novy vypocet"), 273, 504, 115);
-    Uloz = CreateButton(this, "Uloz", QStringLiteral("Uloz"), 489, 504, 75);
+    Spust = CreateButton(this, "Spust", tr("Prepocitaj"), 288, 501, 91);
+    Tlac = CreateButton(this, "Tlac", tr("Tlac"), 97, 504, 75);
+    Novy = CreateButton(this, "Novy", tr("Novy vypocet"), 273, 504, 115);
+    Uloz = CreateButton(this, "Uloz", tr("Uloz"), 489, 504, 75);
     for (QPushButton* button : {Tlac, Novy, Uloz})
         button->hide();
 
@@ -244,6 +245,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
                 button->click();
             return true;
         }
+    } else if (event->type() == QEvent::FocusIn && NextOnEnter.contains(watched)) {
+        // A field the keyboard or the program moves into is selected whole, so that typing replaces it; Qt
+        // does that only for Tab. A click places the cursor, and the window's coming back keeps the selection.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            static_cast<QLineEdit*>(watched)->selectAll();
     } else if (event->type() == QEvent::FocusOut && DateFields.contains(watched)) {
         // Only a move to another control of this window leaves a field; switching windows or
         // opening the field's context menu (to paste) does not.
@@ -275,20 +282,20 @@ void TForm1::NameFieldKeyPress(QObject* Sender, QString& Key)
 void TForm1::DateFieldExit(QObject* Sender)
 {
     auto* field = static_cast<QLineEdit*>(Sender);
-    if (field->text().isEmpty())
-        field->setText(QStringLiteral("0"));
+    const QString text = field->text().isEmpty() ? QStringLiteral("0") : field->text();
     // A whole number is an optional sign and decimal digits; only a paste can bring anything else.
     static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString text = field->text();
     bool ok = wholeNumber.match(text).hasMatch();
     const int value = ok ? text.toInt(&ok, 10) : 0;
     if (!ok) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Chyba"),
-                        QStringLiteral("'%1' nie je platne cele cislo.").arg(text), QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Critical, tr("Chyba"), tr("'%1' nie je platne cele cislo.").arg(text),
+                        QMessageBox::Ok, this);
         box.exec();
         return;
     }
-    field->setText(QString::number(value));
+    // Rewritten only when the clean-up changes it, so that a screen reader does not hear the same value again.
+    if (const QString clean = QString::number(value); clean != field->text())
+        field->setText(clean);
 }
 
 void TForm1::FormCreate()
@@ -328,8 +335,7 @@ void TForm1::SpustClick()
     ChartImage.Assign(Background());
     const std::optional<TCalculation> calculation = Calculate(Record, FieldTexts());
     if (!calculation) {
-        QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(InvalidInputCaption.data(), InvalidInputCaption.size()),
-                        QString::fromUtf8(InvalidInputText.data(), InvalidInputText.size()), QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::NoIcon, tr("Chyba"), tr("Zadane vstupne udaje su chybne!"), QMessageBox::Ok, this);
         box.exec();
         return;
     }
@@ -348,7 +354,7 @@ void TForm1::NovyClick()
 
 void TForm1::ShowError(const QString& text)
 {
-    QMessageBox::critical(this, QStringLiteral("Chyba"), text);
+    QMessageBox::critical(this, tr("Chyba"), text);
 }
 
 // Without a window manager nothing hands the keyboard back to this window when a dialog closes.
@@ -379,7 +385,7 @@ void TForm1::CreateSavePictureDialog()
     SavePictureDialog1->setObjectName(QStringLiteral("SavePictureDialog1"));
     SavePictureDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SavePictureDialog1->setFileMode(QFileDialog::AnyFile);
-    SavePictureDialog1->setNameFilter(QStringLiteral("JPEG Image File (*.jpg)"));
+    SavePictureDialog1->setNameFilter(tr("JPEG Image File (*.jpg)"));
     SavePictureDialog1->setOption(QFileDialog::DontConfirmOverwrite);
 }
 
@@ -404,8 +410,7 @@ void TForm1::UlozClick()
     // Saving replaces the file whole, so a slip of the name must not cost the user an older picture.
     if (NeedsReplaceQuestion(name)) {
         const auto answer = QMessageBox::question(
-            this, QStringLiteral("Uloz"),
-            QStringLiteral("Subor \"%1\" uz existuje.\nChcete ho nahradit?").arg(QDir::toNativeSeparators(name)),
+            this, tr("Uloz"), tr("Subor \"%1\" uz existuje.\nChcete ho nahradit?").arg(QDir::toNativeSeparators(name)),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return;
@@ -419,7 +424,9 @@ void TForm1::UlozClick()
 // The chart as text, for screen readers and for anyone who cannot see the picture.
 void TForm1::DescribeResult()
 {
-    static const char* const cycleNames[] = {"Fyzicky cyklus", "Emocionalny cyklus", "Intelektualny cyklus"};
+    static const char* const cycleNames[] = {QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Fyzicky cyklus"),
+                                             QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Emocionalny cyklus"),
+                                             QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Intelektualny cyklus")};
     const TCalculatedPerson& first = Calculation.first;
     const TCalculatedPerson& second = Calculation.second;
     const TAgreementResult& result = Calculation.agreement;
@@ -427,11 +434,11 @@ void TForm1::DescribeResult()
     QString text = NameLine(FromUtf8(first.name), FromUtf8(first.maiden)) + QStringLiteral(", ")
                    + BirthLine(first.birth) + QStringLiteral("; ")
                    + NameLine(FromUtf8(second.name), FromUtf8(second.maiden)) + QStringLiteral(", ")
-                   + BirthLine(second.birth) + QStringLiteral(". Celkova zhoda %1%.").arg(result.overallPercent);
+                   + BirthLine(second.birth) + tr(". Celkova zhoda %1%.").arg(result.overallPercent);
     for (std::size_t i = 0; i < result.cycles.size(); ++i) {
         const TCycleAgreement& cycle = result.cycles[i];
-        text += QStringLiteral(" %1 (%2 dni): %3 - %4%.")
-                    .arg(QLatin1String(cycleNames[i]))
+        text += tr(" %1 (%2 dni): %3 - %4%.")
+                    .arg(tr(cycleNames[i]))
                     .arg(cycle.period)
                     .arg(QString::fromUtf8(cycle.rating.data(), static_cast<qsizetype>(cycle.rating.size())))
                     .arg(cycle.percent);

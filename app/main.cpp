@@ -2,10 +2,12 @@
 #include <QApplication>
 
 #include "form1.h"
+#include "translations.h"
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    kondiciogram::InstallQtTranslations(application);
     // Lets Wayland desktops tie the window to its launcher and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("kondiciogram"));
     kondiciogram::TForm1 Form1;

@@ -7,17 +7,14 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 command -v clang-format >/dev/null || { echo "missing clang-format (scripts/install-deps.sh installs it)" >&2; exit 1; }
 
-mapfile -t files < <(cd "$top" && find app bench calc chart -name '*.cpp' -o -name '*.h' | sort)
 cd "$top"
+mapfile -t files < <(find app bench calc chart -name '*.cpp' -o -name '*.h' | sort)
 if [ "${1:-}" = --check ]; then
-  status=0
-  for file in "${files[@]}"; do
-    if ! clang-format --style=file --dry-run --Werror "$file" >/dev/null 2>&1; then
-      echo "not formatted: $file (make format fixes it)"
-      status=1
-    fi
-  done
-  [ $status -eq 0 ] && echo "${#files[@]} files formatted as .clang-format says"
-  exit $status
+  if report=$(clang-format --style=file --dry-run --Werror "${files[@]}" 2>&1); then
+    echo "${#files[@]} files formatted as .clang-format says"
+    exit 0
+  fi
+  grep -o '^[^:]*:[0-9]*:[0-9]*: error' <<<"$report" | cut -d: -f1 | sort -u | sed 's/$/: not formatted (make format fixes it)/'
+  exit 1
 fi
 clang-format --style=file -i "${files[@]}"

@@ -1,6 +1,7 @@
 // One page per chart through Qt's print support; on this system the default printer is a CUPS queue.
 #include "chart_print.h"
 
+#include <QCoreApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -22,7 +23,8 @@ constexpr int kMargin = 150;
 
 TPrintResult Failure(const QString& printer, const QString& reason)
 {
-    return {false, QStringLiteral("Cannot print the chart on printer \"%1\": %2").arg(printer, reason)};
+    return {false, QCoreApplication::translate("kondiciogram", "Graf sa nepodarilo vytlacit na tlaciarni \"%1\": %2")
+                       .arg(printer, reason)};
 }
 
 #ifdef KONDICIOGRAM_WITH_CUPS
@@ -60,7 +62,9 @@ TPrintResult PrintChart(const QImage& chart)
     // Qt would quietly fall back to the first queue, or to none, so the missing default is caught here.
     const QPrinterInfo target = QPrinterInfo::defaultPrinter();
     if (target.isNull()) {
-        return {false, QStringLiteral("Cannot print the chart: no default printer is set up. Nothing was printed.")};
+        return {false, QCoreApplication::translate(
+                           "kondiciogram",
+                           "Graf sa nepodarilo vytlacit: nie je nastavena predvolena tlaciaren. Nic sa nevytlacilo.")};
     }
     QPrinter printer(target, QPrinter::HighResolution);
     const QPageSize pageSize = target.defaultPageSize();
@@ -73,27 +77,28 @@ TPrintResult PrintChart(const QImage& chart, QPrinter& printer)
 {
     const QString name = printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
     if (chart.isNull())
-        return Failure(name, QStringLiteral("there is no chart to print."));
+        return Failure(name, QCoreApplication::translate("kondiciogram", "nie je co tlacit."));
     printer.setPageOrientation(QPageLayout::Portrait);
 
     const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
     const QRect target = ChartPrintRect(page.width(), page.height());
     if (target.isEmpty()) {
-        return Failure(
-            name, QStringLiteral("the page (%1 x %2 device pixels) is too small for the chart. Nothing was printed.")
-                      .arg(page.width())
-                      .arg(page.height()));
+        return Failure(name, QCoreApplication::translate(
+                                 "kondiciogram", "stranka (%1 x %2 bodov) je na graf prilis mala. Nic sa nevytlacilo.")
+                                 .arg(page.width())
+                                 .arg(page.height()));
     }
 
     QPainter painter;
     if (!painter.begin(&printer)) {
-        return Failure(name, QStringLiteral("the print job could not be started. Nothing was printed."));
+        return Failure(name, QCoreApplication::translate("kondiciogram",
+                                                         "tlacovu ulohu sa nepodarilo zacat. Nic sa nevytlacilo."));
     }
     // Without this the PDF sent to the queue would carry the chart re-compressed as JPEG.
     painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.drawImage(QRectF(target), chart);
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
-        return Failure(name, QStringLiteral("the print job could not be finished."));
+        return Failure(name, QCoreApplication::translate("kondiciogram", "tlacovu ulohu sa nepodarilo dokoncit."));
     }
     // Qt hands the job to CUPS at the end of the page and drops CUPS's answer, so a queue that refuses jobs
     // would look like success. The answer to that last request is still CUPS's last status on this thread.
@@ -103,8 +108,9 @@ TPrintResult PrintChart(const QImage& chart, QPrinter& printer)
         QString reason = *refusal;
         if (reason.endsWith(u'.'))
             reason.chop(1);
-        return Failure(name,
-                       QStringLiteral("the printing system refused the job: %1. Nothing was printed.").arg(reason));
+        return Failure(
+            name, QCoreApplication::translate("kondiciogram", "tlacovy system ulohu odmietol: %1. Nic sa nevytlacilo.")
+                      .arg(reason));
     }
 #endif
     return {true, {}};

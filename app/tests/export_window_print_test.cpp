@@ -99,7 +99,7 @@ void ExportWindowPrintTest::printRefusedByQueue()
     QVERIFY(script.Done());
     QCOMPARE(script.unexpected, 0);
     QCOMPARE(script.seen.size(), 1);
-    VerifyErrorBox(script.seen[0], QMessageBox::Critical, {RefusingQueue, QStringLiteral("Nothing was printed")});
+    VerifyErrorBox(script.seen[0], QMessageBox::Critical, {RefusingQueue, QStringLiteral("Nic sa nevytlacilo")});
     QCOMPARE(PrintedFiles(), QStringList());
     VerifyStillResult();
 }

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -176,6 +178,15 @@ void ExportWindowTest::saveDialog()
     QVERIFY(nameField);
     QCOMPARE(dialogFocus, static_cast<QWidget*>(nameField));
     QVERIFY(seenDialog->minimumSize() != seenDialog->maximumSize());
+    // Qt's own dialog speaks Slovak, as the window does.
+    QCOMPARE(script.seen[0].title, QString::fromUtf8("Uložiť ako"));
+    QVERIFY2(script.seen[0].buttonTexts.contains(QString::fromUtf8("&Uložiť"))
+                 && script.seen[0].buttonTexts.contains(QString::fromUtf8("Zrušiť")),
+             qPrintable(script.seen[0].buttonTexts.join(u", ")));
+    QStringList labels;
+    for (const QLabel* label : seenDialog->findChildren<QLabel*>())
+        labels << label->text();
+    QVERIFY2(labels.contains(QString::fromUtf8("&Názov súboru:")), qPrintable(labels.join(u", ")));
 
     // Cancelled: nothing written, the window as it was, the focus back on Uloz.
     QCOMPARE(QDir(dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
@@ -228,12 +239,12 @@ void ExportWindowTest::saveTwice_data()
     QTest::addColumn<int>("answerKey");
     QTest::addColumn<bool>("replaced");
 
-    QTest::newRow("Yes replaces") << "chart" << int(Qt::Key_Y) << true;
-    QTest::newRow("No keeps") << "chart" << int(Qt::Key_N) << false;
+    QTest::newRow("Ano replaces") << "chart" << int(Qt::Key_O) << true;
+    QTest::newRow("Nie keeps") << "chart" << int(Qt::Key_N) << false;
     QTest::newRow("Enter takes the default No") << "chart" << int(Qt::Key_Return) << false;
     QTest::newRow("Escape keeps") << "chart" << int(Qt::Key_Escape) << false;
-    QTest::newRow("typed with .jpg, Yes replaces") << "chart.jpg" << int(Qt::Key_Y) << true;
-    QTest::newRow("three-letter extension, No keeps") << "chart.bmp" << int(Qt::Key_N) << false;
+    QTest::newRow("typed with .jpg, Ano replaces") << "chart.jpg" << int(Qt::Key_O) << true;
+    QTest::newRow("three-letter extension, Nie keeps") << "chart.bmp" << int(Qt::Key_N) << false;
 }
 // clang-format on
 
@@ -283,6 +294,8 @@ void ExportWindowTest::saveTwice()
     QCOMPARE(question.text, QStringLiteral("Subor \"%1\" uz existuje.\nChcete ho nahradit?").arg(finalName));
     QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(question.defaultButton, QMessageBox::No);
+    // Qt's own Slovak words on its standard buttons.
+    QCOMPARE(question.buttonTexts, (QStringList{QString::fromUtf8("Án&o"), QStringLiteral("&Nie")}));
 
     if (replaced) {
         QCOMPARE(ReadAll(finalName), second.jpeg);
@@ -323,7 +336,7 @@ void ExportWindowTest::saveFailure_data()
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("folder that does not exist") << "missing/chart" << "" << "No such file or directory";
-    QTest::newRow("final name is a folder") << "chart" << "chart.jpg" << "Filename refers to a directory";
+    QTest::newRow("final name is a folder") << "chart" << "chart.jpg" << QString::fromLocal8Bit(std::strerror(EISDIR));
 }
 // clang-format on
 
@@ -340,15 +353,13 @@ void ExportWindowTest::saveFailure()
     const QString finalName = dir->filePath(JpegFileName(typed));
 
     FocusUloz();
-    QList<TModalScript::TStep> steps{TypeIntoDialog({dir->filePath(typed)})};
-    if (!existingFolder.isEmpty())
-        steps.append(PressInBox(Qt::Key_Y));
-    steps.append(PressInBox(Qt::Key_Return));
-    TModalScript script(steps);
+    // No question before the error: a folder is no file to replace.
+    TModalScript script({TypeIntoDialog({dir->filePath(typed)}), PressInBox(Qt::Key_Return)});
     PressKey(Qt::Key_Return);
 
     QVERIFY(script.Done());
     QCOMPARE(script.unexpected, 0);
+    QCOMPARE(script.seen.size(), 2);
     VerifyErrorBox(script.seen.constLast(), QMessageBox::Critical, {QStringLiteral("\"%1\"").arg(finalName), reason});
 
     // Nothing created, nothing lost, the window as it was.
@@ -373,8 +384,9 @@ void ExportWindowTest::printWithoutDefaultPrinter()
     QVERIFY(script.Done());
     QCOMPARE(script.unexpected, 0);
     QCOMPARE(script.seen.size(), 1);
-    VerifyErrorBox(script.seen[0], QMessageBox::Critical,
-                   {QStringLiteral("Cannot print the chart: no default printer is set up. Nothing was printed.")});
+    VerifyErrorBox(
+        script.seen[0], QMessageBox::Critical,
+        {QStringLiteral("Graf sa nepodarilo vytlacit: nie je nastavena predvolena tlaciaren. Nic sa nevytlacilo.")});
     VerifyResultMode("Tlac");
 }
 

@@ -50,6 +50,10 @@ private slots:
     void calculateByKeyboard();
     void novyKeepsFields();
     void twoCalculationsInARow();
+    void enteringAFieldSelectsIt_data();
+    void enteringAFieldSelectsIt();
+    void correctAfterNovyByEnter_data();
+    void correctAfterNovyByEnter();
 
 private:
     template <typename T = QWidget>
@@ -545,6 +549,86 @@ void Form1Test::twoCalculationsInARow()
         second[i] = WorkedExample[i];
     VerifyResultMode(second);
     QVERIFY(form->ChartImageCanvas().Image() != first);
+}
+
+// One row a line keeps a table readable.
+// clang-format off
+void Form1Test::enteringAFieldSelectsIt_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("enterBy");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("Enter into a date field") << "Input1" << "Enter" << "Input2" << true;
+    QTest::newRow("Enter into a name field") << "Input3" << "Enter" << "Prvy_meno" << true;
+    QTest::newRow("Tab") << "Input1" << "Tab" << "Input2" << true;
+    QTest::newRow("Shift+Tab") << "Input2" << "Backtab" << "Input1" << true;
+    QTest::newRow("mouse click") << "Input1" << "mouse" << "Prvy_meno" << false;
+}
+// clang-format on
+
+// Focus that enters a field from the keyboard selects its whole text, so that typing replaces it; a click
+// places the cursor.
+void Form1Test::enteringAFieldSelectsIt()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, enterBy);
+    QFETCH(QString, field);
+    QFETCH(bool, selected);
+
+    for (const char* name : FieldNames)
+        Field(name)->setText(QStringLiteral("12"));
+    Focus(qPrintable(from));
+    if (enterBy == QLatin1String("Enter"))
+        PressKey(Qt::Key_Return);
+    else if (enterBy == QLatin1String("Tab"))
+        PressKey(Qt::Key_Tab);
+    else if (enterBy == QLatin1String("Backtab"))
+        PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+        QTest::mouseClick(Field(qPrintable(field)), Qt::LeftButton, {}, QPoint(2, 12));
+    QCOMPARE(FocusedName(), field);
+    QCOMPARE(Field(qPrintable(field))->selectedText(), selected ? QStringLiteral("12") : QString());
+    TypeKeys(QStringLiteral("3"));
+    QCOMPARE(Field(qPrintable(field))->text(), selected ? QStringLiteral("3") : QStringLiteral("312"));
+}
+
+// One row a line keeps a table readable.
+// clang-format off
+void Form1Test::correctAfterNovyByEnter_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("corrected");
+    QTest::newRow("the second person's day") << 5 << "4";
+    QTest::newRow("a full year field") << 2 << "1971";
+    QTest::newRow("a name") << 8 << "Eva Mala";
+}
+// clang-format on
+
+// After a calculation, "Novy vypocet" and Enter from field to field reach the field to correct; what is typed
+// there replaces its text, and the next chart shows it.
+void Form1Test::correctAfterNovyByEnter()
+{
+    QFETCH(int, field);
+    QFETCH(QString, corrected);
+
+    Calculate(WorkedExample);
+    VerifyResultMode(WorkedExample);
+    PressKey(Qt::Key_Return); // Novy
+    QCOMPARE(Field("Input1")->selectedText(), WorkedExample[0]);
+    for (int i = 0; i < field; ++i)
+        PressKey(Qt::Key_Return);
+    QCOMPARE(FocusedName(), QString::fromLatin1(FieldNames[field]));
+    TypeKeys(corrected);
+    QCOMPARE(Field(FieldNames[field])->text(), corrected);
+    for (int i = field; i < 10; ++i)
+        PressKey(Qt::Key_Return);
+    QCOMPARE(FocusedName(), QStringLiteral("Spust"));
+    PressKey(Qt::Key_Return);
+
+    QStringList expected = WorkedExample;
+    expected[field] = corrected;
+    VerifyResultMode(expected);
 }
 
 QTEST_MAIN(Form1Test)

@@ -22,6 +22,7 @@
 #include "chart_canvas.h"
 #include "chart_test_support.h"
 #include "form1.h"
+#include "translations.h"
 
 namespace kondiciogram::test {
 
@@ -190,6 +191,7 @@ public:
         QMessageBox::StandardButtons buttons;
         int buttonCount = 0;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        QStringList buttonTexts; // every visible push button's text, as Qt shows it
         bool closedByStep = true;
     };
 
@@ -226,6 +228,9 @@ private:
             if (box->defaultButton())
                 s.defaultButton = box->standardButton(box->defaultButton());
         }
+        for (const QPushButton* button : modal->findChildren<QPushButton*>())
+            if (button->isVisible())
+                s.buttonTexts << button->text();
         QWidget* owner = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
         if (next < steps.size()) {
             steps[next++](modal);
@@ -337,10 +342,11 @@ inline long ProcStatusKb(const std::string& key)
     return -1;
 }
 
-// A window as the user sees it after start-up: shown, active, focus in Input1, the clipboard empty and the
-// chart's clock fixed. Null when the window could not be activated.
+// A window as the user sees it after start-up: Qt's texts in Slovak, shown, active, focus in Input1, the
+// clipboard empty and the chart's clock fixed. Null when the window could not be activated.
 inline std::unique_ptr<TForm1> OpenWindow()
 {
+    InstallQtTranslations(*QCoreApplication::instance());
     QApplication::clipboard()->clear();
     auto form = std::make_unique<TForm1>();
     form->SetClock(FixedClock());

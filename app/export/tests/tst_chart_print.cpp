@@ -98,8 +98,8 @@ void TestChartPrint::failurePrintsNothing_data()
     QTest::addColumn<QString>("output");  // relative to a temporary folder
     QTest::addColumn<int>("dpi");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("page too small for the margins") << "page.pdf" << 72 << "too small";
-    QTest::newRow("job cannot be started") << "missing/page.pdf" << 300 << "could not be started";
+    QTest::newRow("page too small for the margins") << "page.pdf" << 72 << "prilis mala";
+    QTest::newRow("job cannot be started") << "missing/page.pdf" << 300 << "nepodarilo zacat";
 }
 // clang-format on
 

@@ -84,7 +84,7 @@ void TestPrintQueues::refusingDefaultQueueIsAnError()
     QVERIFY(!result.ok);
     QVERIFY2(result.error.contains(RefusingQueue) && result.error.contains("not accepting jobs"),
              qPrintable(result.error));
-    QVERIFY2(result.error.contains("Nothing was printed"), qPrintable(result.error));
+    QVERIFY2(result.error.contains("Nic sa nevytlacilo"), qPrintable(result.error));
     QCOMPARE(PrintedFiles(), QStringList());
 }
 
@@ -99,7 +99,7 @@ void TestPrintQueues::noDefaultPrinterIsAnError()
     const TPrintResult result = PrintChart(FramedChart());
 
     QVERIFY(!result.ok);
-    QVERIFY2(result.error.contains("no default printer"), qPrintable(result.error));
+    QVERIFY2(result.error.contains("nie je nastavena predvolena tlaciaren"), qPrintable(result.error));
     QString jobs;
     QVERIFY2(Run(QStringLiteral("lpstat"), {"-W", "all", "-o"}, &jobs), qPrintable(jobs));
     QCOMPARE(jobs.trimmed(), QString());

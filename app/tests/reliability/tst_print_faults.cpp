@@ -39,12 +39,12 @@ void PrintFaultsTest::schedulerStoppedBeforeTheJob()
     const TPrintResult lost = PrintChart(Background(), printer);
     qInfo("printer set up, scheduler stopped: ok=%d, \"%s\"", lost.ok, qPrintable(lost.error));
     QVERIFY(!lost.ok);
-    QVERIFY2(lost.error.contains(AcceptingQueue) && lost.error.contains("Nothing was printed"), qPrintable(lost.error));
+    QVERIFY2(lost.error.contains(AcceptingQueue) && lost.error.contains("Nic sa nevytlacilo"), qPrintable(lost.error));
 
     const TPrintResult none = PrintChart(Background());
     qInfo("scheduler stopped, fresh print: ok=%d, \"%s\"", none.ok, qPrintable(none.error));
     QVERIFY(!none.ok);
-    QVERIFY2(!none.error.isEmpty() && none.error.contains("Nothing was printed"), qPrintable(none.error));
+    QVERIFY2(!none.error.isEmpty() && none.error.contains("Nic sa nevytlacilo"), qPrintable(none.error));
     QCOMPARE(PrintedFiles(), QStringList());
 }
 

@@ -1,0 +1,47 @@
+// Loading Qt's Slovak translation from Qt's own translations folder.
+#include "translations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace kondiciogram {
+
+namespace {
+
+// Qt asks for the standard buttons' texts ("&Yes", "Cancel" ...) in the context QPlatformTheme, but the Slovak
+// translation still keeps them where older Qt asked for them, under QDialogButtonBox. This finds them there.
+class TStandardButtonTexts : public QTranslator {
+public:
+    TStandardButtonTexts(const QTranslator& qt, QObject* parent) : QTranslator(parent), qt_(qt) { }
+
+    QString translate(const char* context, const char* sourceText, const char* disambiguation, int n) const override
+    {
+        if (qstrcmp(context, "QPlatformTheme") != 0)
+            return {};
+        return qt_.translate("QDialogButtonBox", sourceText, disambiguation, n);
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    const QTranslator& qt_;
+};
+
+} // namespace
+
+void InstallQtTranslations(QCoreApplication& application)
+{
+    const QString name = QStringLiteral("kondiciogram-qt-translator");
+    if (application.findChild<QTranslator*>(name))
+        return;
+    auto* qt = new QTranslator(&application);
+    qt->setObjectName(name);
+    if (!qt->load(QStringLiteral("qtbase_sk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return;
+    }
+    QCoreApplication::installTranslator(qt);
+    QCoreApplication::installTranslator(new TStandardButtonTexts(*qt, qt));
+}
+
+} // namespace kondiciogram

@@ -1,0 +1,12 @@
+// Qt's own texts (dialogs, standard buttons) in the window's language.
+#pragma once
+
+class QCoreApplication;
+
+namespace kondiciogram {
+
+// Loads Qt's Slovak translations, whatever the system's language, since the whole window is Slovak. Without
+// them (the translations package is missing) Qt's dialogs stay English and nothing is said. Once per process.
+void InstallQtTranslations(QCoreApplication& application);
+
+} // namespace kondiciogram
