@@ -4,6 +4,8 @@
 #include <limits>
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCompleter>
 #include <QDir>
@@ -35,26 +37,43 @@ constexpr int ClientHeight = 540;
 constexpr int ScreenLeft = 235;
 constexpr int ScreenTop = 99;
 
+// Marks a text of the window for translation; TForm1::tr() translates it where it is used. The visible texts
+// are the window's own, without diacritics; the names and descriptions a screen reader speaks are correct
+// Slovak, so that a Slovak voice pronounces them.
+#define WINDOW_TEXT(text) QT_TRANSLATE_NOOP("kondiciogram::TForm1", text)
+
 // The same layout inside both group boxes.
 struct TLabelLayout {
     const char* caption;
+    const char* accessibleName;
     int y, width;
 };
-constexpr TLabelLayout LabelLayouts[3] = {{QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Datum narodenia:"), 32, 112},
-                                          {QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Meno a priezvisko:"), 72, 126},
-                                          {QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Rodne priezvisko:"), 112, 119}};
+constexpr TLabelLayout LabelLayouts[3] = {
+    {WINDOW_TEXT("Datum narodenia:"), WINDOW_TEXT("Dátum narodenia:"), 32, 112},
+    {WINDOW_TEXT("Meno a priezvisko:"), WINDOW_TEXT("Meno a priezvisko:"), 72, 126},
+    {WINDOW_TEXT("Rodne priezvisko:"), WINDOW_TEXT("Rodné priezvisko:"), 112, 119}};
 
 struct TFieldLayout {
     const char* accessibleName;
+    const char* accessibleDescription;
     int x, y, width;
     int maxLength; // 0: no limit
 };
 constexpr TFieldLayout FieldLayouts[5] = {
-    {QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Den narodenia"), 170, 33, 21, 2},
-    {QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Mesiac narodenia"), 202, 33, 21, 2},
-    {QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Rok narodenia"), 234, 33, 39, 4},
-    {QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Meno a priezvisko"), 170, 68, 167, 0},
-    {QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Rodne priezvisko"), 170, 108, 167, 0}};
+    {WINDOW_TEXT("Deň narodenia"), WINDOW_TEXT("Číslo od 1 do 31. Enter prejde na ďalšie pole."), 170, 33, 21, 2},
+    {WINDOW_TEXT("Mesiac narodenia"), WINDOW_TEXT("Číslo od 1 do 12. Enter prejde na ďalšie pole."), 202, 33, 21, 2},
+    {WINDOW_TEXT("Rok narodenia"), WINDOW_TEXT("Štyri číslice, rok 1880 alebo neskôr. Enter prejde na ďalšie pole."),
+     234, 33, 39, 4},
+    {WINDOW_TEXT("Meno a priezvisko"), WINDOW_TEXT("Enter prejde na ďalšie pole."), 170, 68, 167, 0},
+    {WINDOW_TEXT("Rodné priezvisko"), WINDOW_TEXT("Nepovinné. Enter prejde na ďalšie pole."), 170, 108, 167, 0}};
+
+// The window is a frame to a screen reader; a plain top-level widget would be a nameless filler.
+QAccessibleInterface* WindowAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(TForm1::staticMetaObject.className()) && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
 
 bool IsEnter(const QKeyEvent* key)
 {
@@ -79,11 +98,14 @@ QString TypedCharacter(const QKeyEvent* key)
     }
 }
 
-QPushButton* CreateButton(QWidget* parent, const char* name, const QString& caption, int x, int y, int width)
+QPushButton* CreateButton(QWidget* parent, const char* name, const char* caption, const char* accessibleName,
+                          const char* accessibleDescription, int x, int y, int width)
 {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new QPushButton(TForm1::tr(caption), parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setAccessibleName(caption);
+    button->setAccessibleName(TForm1::tr(accessibleName));
+    if (accessibleDescription)
+        button->setAccessibleDescription(TForm1::tr(accessibleDescription));
     button->setAutoDefault(false);
     button->setGeometry(x, y, width, 25);
     return button;
@@ -107,6 +129,7 @@ QLineEdit* CreateEdit(QWidget* parent, const char* name, const TFieldLayout& lay
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setAccessibleName(accessibleName);
+    edit->setAccessibleDescription(TForm1::tr(layout.accessibleDescription));
     edit->setGeometry(layout.x, layout.y, layout.width, 24);
     if (layout.maxLength == 0) {
         // Names have no length limit; Qt's default would cut a paste at 32 767 characters.
@@ -126,27 +149,34 @@ QLineEdit* CreateEdit(QWidget* parent, const char* name, const TFieldLayout& lay
 struct TPersonDescription {
     const char* group;
     const char* caption;
-    int top;
+    const char* accessibleCaption;
     const char* accessibleSuffix;
+    int top;
     const char* labels[3];
     const char* fields[5]; // day, month, year, name, maiden name
 };
 
-// clang-format off
-constexpr TPersonDescription FirstPerson{
-    "Prvy_group", QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Prva osoba"), 64, QT_TRANSLATE_NOOP("kondiciogram::TForm1", ", prva osoba"),
-    {"Label1", "Label2", "Label3"}, {"Input1", "Input2", "Input3", "Prvy_meno", "Prvy_rodne"}};
-constexpr TPersonDescription SecondPerson{
-    "Druhy_group", QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Druha osoba"), 248, QT_TRANSLATE_NOOP("kondiciogram::TForm1", ", druha osoba"),
-    {"Label4", "Label5", "Label6"}, {"Input4", "Input5", "Input6", "Druhy_meno", "Druhy_rodne"}};
-// clang-format on
+constexpr TPersonDescription FirstPerson{"Prvy_group",
+                                         WINDOW_TEXT("Prva osoba"),
+                                         WINDOW_TEXT("Prvá osoba"),
+                                         WINDOW_TEXT(", prvá osoba"),
+                                         64,
+                                         {"Label1", "Label2", "Label3"},
+                                         {"Input1", "Input2", "Input3", "Prvy_meno", "Prvy_rodne"}};
+constexpr TPersonDescription SecondPerson{"Druhy_group",
+                                          WINDOW_TEXT("Druha osoba"),
+                                          WINDOW_TEXT("Druhá osoba"),
+                                          WINDOW_TEXT(", druhá osoba"),
+                                          248,
+                                          {"Label4", "Label5", "Label6"},
+                                          {"Input4", "Input5", "Input6", "Druhy_meno", "Druhy_rodne"}};
 
 TPersonControls CreatePerson(QWidget* form, const TPersonDescription& person)
 {
     TPersonControls controls;
     controls.group = new QGroupBox(TForm1::tr(person.caption), form);
     controls.group->setObjectName(QString::fromLatin1(person.group));
-    controls.group->setAccessibleName(controls.group->title());
+    controls.group->setAccessibleName(TForm1::tr(person.accessibleCaption));
     controls.group->setGeometry(152, person.top, 369, 153);
 
     QLineEdit** const fields[5] = {&controls.day, &controls.month, &controls.year, &controls.name, &controls.maiden};
@@ -159,7 +189,7 @@ TPersonControls CreatePerson(QWidget* form, const TPersonDescription& person)
         const TLabelLayout& layout = LabelLayouts[i];
         auto* label = new QLabel(TForm1::tr(layout.caption), controls.group);
         label->setObjectName(QString::fromLatin1(person.labels[i]));
-        label->setAccessibleName(label->text());
+        label->setAccessibleName(TForm1::tr(layout.accessibleName));
         label->setGeometry(24, layout.y, layout.width, 16);
         label->setBuddy(buddies[i]);
     }
@@ -170,8 +200,12 @@ TPersonControls CreatePerson(QWidget* form, const TPersonDescription& person)
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
+    // Before anything asks for the window's accessible interface, which is made once and kept.
+    QAccessible::installFactory(WindowAccessible);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(tr("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"));
+    // A screen reader names the window by this, not by its title of fifty x's.
+    setAccessibleName(tr("Kondiciogram"));
     setFont(ChartFont());
     // Qt places the frame at move() and sizes the client area; the frame around it is the
     // window manager's, so the outer size follows from its decorations.
@@ -191,10 +225,14 @@ void TForm1::CreateControls()
     Prvy = CreatePerson(this, FirstPerson);
     Druhy = CreatePerson(this, SecondPerson);
 
-    Spust = CreateButton(this, "Spust", tr("Prepocitaj"), 288, 501, 91);
-    Tlac = CreateButton(this, "Tlac", tr("Tlac"), 97, 504, 75);
-    Novy = CreateButton(this, "Novy", tr("Novy vypocet"), 273, 504, 115);
-    Uloz = CreateButton(this, "Uloz", tr("Uloz"), 489, 504, 75);
+    Spust = CreateButton(this, "Spust", WINDOW_TEXT("Prepocitaj"), WINDOW_TEXT("Prepočítaj"),
+                         WINDOW_TEXT("Vypočíta zhodu oboch osôb a ukáže graf."), 288, 501, 91);
+    Tlac = CreateButton(this, "Tlac", WINDOW_TEXT("Tlac"), WINDOW_TEXT("Tlač"),
+                        WINDOW_TEXT("Vytlačí graf na predvolenej tlačiarni."), 97, 504, 75);
+    // Its description is the result, set with each calculation: a screen reader reads it when the focus lands here.
+    Novy = CreateButton(this, "Novy", WINDOW_TEXT("Novy vypocet"), WINDOW_TEXT("Nový výpočet"), nullptr, 273, 504, 115);
+    Uloz = CreateButton(this, "Uloz", WINDOW_TEXT("Uloz"), WINDOW_TEXT("Ulož"),
+                        WINDOW_TEXT("Uloží graf ako obrázok JPEG."), 489, 504, 75);
     for (QPushButton* button : {Tlac, Novy, Uloz})
         button->hide();
 
@@ -340,10 +378,12 @@ void TForm1::SpustClick()
         return;
     }
     Calculation = *calculation;
-    DrawResultChart(ChartImage, Calculation, Clock);
+    // One reading of the clock, for the chart and for its description alike.
+    const QTime processed = Clock ? Clock() : SystemClock();
+    DrawResultChart(ChartImage, Calculation, [processed] { return processed; });
     // The drawn 32-bit picture holds only palette colours: it is shown, printed and saved as it is.
     Image->setPixmap(QPixmap::fromImage(ChartImage.Surface()));
-    DescribeResult();
+    DescribeResult(processed);
     SetMode(TMode::Result);
 }
 
@@ -421,29 +461,31 @@ void TForm1::UlozClick()
         ShowError(saved.error);
 }
 
-// The chart as text, for screen readers and for anyone who cannot see the picture.
-void TForm1::DescribeResult()
+// The result as text, for a screen reader and for anyone who cannot see the chart. The agreement comes first,
+// since a screen reader speaks it as soon as the focus lands on Novy vypocet; then who, and when.
+void TForm1::DescribeResult(const QTime& processed)
 {
-    static const char* const cycleNames[] = {QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Fyzicky cyklus"),
-                                             QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Emocionalny cyklus"),
-                                             QT_TRANSLATE_NOOP("kondiciogram::TForm1", "Intelektualny cyklus")};
+    static const char* const cycleNames[] = {WINDOW_TEXT("Fyzický cyklus"), WINDOW_TEXT("Emocionálny cyklus"),
+                                             WINDOW_TEXT("Intelektuálny cyklus")};
     const TCalculatedPerson& first = Calculation.first;
     const TCalculatedPerson& second = Calculation.second;
     const TAgreementResult& result = Calculation.agreement;
-    // Names are joined, not substituted, so that a "%1" typed into a name stays as typed.
-    QString text = NameLine(FromUtf8(first.name), FromUtf8(first.maiden)) + QStringLiteral(", ")
-                   + BirthLine(first.birth) + QStringLiteral("; ")
-                   + NameLine(FromUtf8(second.name), FromUtf8(second.maiden)) + QStringLiteral(", ")
-                   + BirthLine(second.birth) + tr(". Celkova zhoda %1%.").arg(result.overallPercent);
+    QString text = tr("Celková zhoda %1%.").arg(result.overallPercent);
     for (std::size_t i = 0; i < result.cycles.size(); ++i) {
         const TCycleAgreement& cycle = result.cycles[i];
-        text += tr(" %1 (%2 dni): %3 - %4%.")
-                    .arg(tr(cycleNames[i]))
-                    .arg(cycle.period)
-                    .arg(QString::fromUtf8(cycle.rating.data(), static_cast<qsizetype>(cycle.rating.size())))
-                    .arg(cycle.percent);
+        text += u' '
+                + tr("%1: %2, %3%.")
+                      .arg(tr(cycleNames[i]),
+                           QString::fromUtf8(cycle.rating.data(), static_cast<qsizetype>(cycle.rating.size())))
+                      .arg(cycle.percent);
     }
+    // Names are joined, not substituted, so that a "%1" typed into a name stays as typed.
+    text += u' ' + NameLine(FromUtf8(first.name), FromUtf8(first.maiden)) + QStringLiteral(", ")
+            + BirthLine(first.birth) + QStringLiteral("; ") + NameLine(FromUtf8(second.name), FromUtf8(second.maiden))
+            + QStringLiteral(", ") + BirthLine(second.birth) + QStringLiteral(". ")
+            + tr("Spracované o %1.").arg(FormatProcessingTime(processed));
     Image->setAccessibleDescription(text);
+    Novy->setAccessibleDescription(text);
 }
 
 } // namespace kondiciogram

@@ -68,7 +68,7 @@ private:
     // Which controls show and which one has the focus, for each mode.
     void SetMode(TMode mode);
     TFieldTexts FieldTexts() const;
-    void DescribeResult();
+    void DescribeResult(const QTime& processed);
     void CreateSavePictureDialog();
     void ShowError(const QString& text);
     void ReturnFrom(QWidget* focused);

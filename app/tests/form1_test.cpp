@@ -485,37 +485,46 @@ void Form1Test::calculateByKeyboard_data()
 {
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<int>("overallPercent");
-    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("agreement"); // how the description begins
+    QTest::addColumn<QString>("persons");   // what it says of the persons
 
     QTest::newRow("worked example") << WorkedExample << 19
-                                    << "Jan Novak, nar. 12.5.1970; Eva Novakova (Kovacova), nar. 3.11.1972. "
-                                       "Celkova zhoda 19%. Fyzicky cyklus (23 dni): Pomerne nizka zhoda - 21%. "
-                                       "Emocionalny cyklus (28 dni): Pomerne nizka zhoda - 28%. "
-                                       "Intelektualny cyklus (33 dni): Extremne mala zhoda - 9%.";
+                                    << QString::fromUtf8("Celková zhoda 19%. Fyzický cyklus: Pomerne nizka zhoda, 21%. "
+                                                         "Emocionálny cyklus: Pomerne nizka zhoda, 28%. "
+                                                         "Intelektuálny cyklus: Extremne mala zhoda, 9%. ")
+                                    << "Jan Novak, nar. 12.5.1970; Eva Novakova (Kovacova), nar. 3.11.1972.";
     const QStringList accented{"12", "5", "1970", QString::fromUtf8("J\u00e1n Nov\u00e1k"), "", "3", "11", "1972",
                                QString::fromUtf8("\u00c9va Nov\u00e1kov\u00e1"),
                                QString::fromUtf8("Kov\u00e1\u010dov\u00e1")};
-    QTest::newRow("accented names") << accented << 19
+    QTest::newRow("accented names") << accented << 19 << QString::fromUtf8("Celková zhoda 19%.")
                                     << QString::fromUtf8("J\u00e1n Nov\u00e1k, nar. 12.5.1970; \u00c9va Nov\u00e1kov\u00e1 "
-                                                         "(Kov\u00e1\u010dov\u00e1), nar. 3.11.1972. Celkova zhoda 19%.");
+                                                         "(Kov\u00e1\u010dov\u00e1), nar. 3.11.1972.");
     const QStringList sameDay{"1", "1", "1990", "Adam", "", "1", "1", "1990", "Eva", "Prva"};
-    QTest::newRow("same birthday") << sameDay << 100 << "Adam, nar. 1.1.1990; Eva (Prva), nar. 1.1.1990. Celkova zhoda 100%.";
+    QTest::newRow("same birthday") << sameDay << 100
+                                   << QString::fromUtf8("Celková zhoda 100%. Fyzický cyklus: Uplna zhoda, 100%.")
+                                   << "Adam, nar. 1.1.1990; Eva (Prva), nar. 1.1.1990.";
 }
 // clang-format on
 
+// The result is also text: the chart's description, and the description of Novy vypocet, which has the focus,
+// so that a screen reader speaks it at once: the agreement first, then the persons and the time.
 void Form1Test::calculateByKeyboard()
 {
     QFETCH(QStringList, fields);
     QFETCH(int, overallPercent);
-    QFETCH(QString, description);
+    QFETCH(QString, agreement);
+    QFETCH(QString, persons);
 
     TModalScript closer;
     Calculate(fields);
     QVERIFY(closer.seen.isEmpty());
     VerifyResultMode(fields);
     QCOMPARE(form->LastCalculation().agreement.overallPercent, overallPercent);
-    QVERIFY2(Control("Image")->accessibleDescription().startsWith(description),
-             qPrintable(Control("Image")->accessibleDescription()));
+    const QString description = Control("Novy")->accessibleDescription();
+    QCOMPARE(Control("Image")->accessibleDescription(), description);
+    QVERIFY2(description.startsWith(agreement), qPrintable(description));
+    const QString end = persons + QString::fromUtf8(" Spracované o %1.").arg(FormatProcessingTime(FixedTime()));
+    QVERIFY2(description.endsWith(end), qPrintable(description));
 }
 
 void Form1Test::novyKeepsFields()
