@@ -3,10 +3,11 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
+MONKEY_ACTIONS ?= 1000000
 # ON makes every compiler warning in the project's own code an error; CI builds so.
 WERROR ?= OFF
 
-.PHONY: deps configure build run check check-sanitize fuzz fuzz-smoke package check-package bench format clean
+.PHONY: deps configure build run check configure-sanitize check-sanitize monkey fuzz fuzz-smoke package check-package bench format clean
 
 deps:
 	@scripts/install-deps.sh
@@ -39,12 +40,22 @@ check-package: package
 # as failed. The options reach every test and, through the end-to-end script, the program itself.
 SANITIZE_ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 SANITIZE_UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
-check-sanitize: deps
+configure-sanitize: deps
 	@cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKONDICIOGRAM_SANITIZE=ON \
 	  -DKONDICIOGRAM_WERROR=$(WERROR) >/dev/null
+
+check-sanitize: configure-sanitize
 	@cmake --build $(BUILD)-sanitize -j $(JOBS)
 	@ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS) UBSAN_OPTIONS=$(SANITIZE_UBSAN_OPTIONS) \
 	  ctest --test-dir $(BUILD)-sanitize --output-on-failure -j $(JOBS)
+
+# The monkey on the window for longer (MONKEY_ACTIONS random actions, a million by default; MONKEY_SEED repeats a
+# run), built with the sanitizers, against a private print queue of its own.
+monkey: configure-sanitize
+	@cmake --build $(BUILD)-sanitize -j $(JOBS) --target reliability_monkey
+	@ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS) UBSAN_OPTIONS=$(SANITIZE_UBSAN_OPTIONS) MONKEY_ACTIONS=$(MONKEY_ACTIONS) \
+	  QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD)-sanitize/xdg-runtime QTEST_FUNCTION_TIMEOUT=2147483647 \
+	  scripts/with-cups.sh $(BUILD)-sanitize/monkey-cups -- $(BUILD)-sanitize/bin/reliability_monkey
 
 fuzz: deps
 	@scripts/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)

@@ -1,4 +1,5 @@
-// Cost of saving the chart as JPEG on tmpfs, against a bare libjpeg-turbo encode of the same 24-bit rows into a file.
+// Cost of saving the chart as JPEG, against a bare libjpeg-turbo encode of the same 24-bit rows into a file, and
+// against the same encode written durably by hand.
 #include "background.h"
 #include "calculation.h"
 #include "chart_canvas.h"
@@ -197,11 +198,38 @@ void BareJpegFloorFsync(benchmark::State& state)
     }
 }
 
+// The durable floor: by hand, what a save must do to survive a crash and a power loss, with nothing else: the
+// bare encode into memory, a temporary file beside the target, one write, one fsync, the rename onto the
+// target's name, and the fsync of the folder.
+void BareJpegDurableFloor(benchmark::State& state)
+{
+    const QImage rgb = WorkedExampleChart().convertToFormat(QImage::Format_RGB888);
+    const std::string path = FilePath("durable.jpg");
+    const std::string temporary = path + ".tmp";
+    const std::string folder = Folder();
+    for (auto _ : state) {
+        const int file = OpenNew(temporary);
+        if (file < 0) {
+            state.SkipWithError("cannot open the floor's temporary file");
+            break;
+        }
+        BareEncode(rgb, file);
+        ::fsync(file);
+        ::close(file);
+        ::rename(temporary.c_str(), path.c_str());
+        const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(directory);
+        ::close(directory);
+        NewName(state, path.c_str());
+    }
+}
+
 } // namespace
 
 BENCHMARK(SaveChartJpegBench)->Name("SaveChartJpeg")->ArgName("bits")->Arg(32)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BareJpegFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BareJpegFloorFsync)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareJpegDurableFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EncodeChartJpegBench)
     ->Name("EncodeChartJpeg")
     ->ArgName("bits")

@@ -41,7 +41,7 @@ run calc_bench calc
 run chart_bench chart
 run save_bench save
 # The same save on the build's own disk, where an fsync waits for the device.
-KONDICIOGRAM_BENCH_DIR=$build run save_bench save-disk --benchmark_filter='SaveChartJpeg/bits:32|BareJpegFloor'
+KONDICIOGRAM_BENCH_DIR=$build run save_bench save-disk --benchmark_filter='SaveChartJpeg/bits:32|BareJpegFloor|BareJpegDurableFloor'
 run click_bench click --benchmark_min_time=0.5
 echo "running the start-up comparison under Xvfb ..." >&2
 startup=$(bash "$here/bench-startup.sh" --runs 15 "$bin/wait_mapped" "$bin/kondiciogram" "$bin/bare_window")
@@ -59,6 +59,7 @@ encode=$(median save EncodeChartJpeg/bits:32 cpu_time us)
 diskSave=$(median save-disk SaveChartJpeg/bits:32 real_time us)
 diskFloor=$(median save-disk BareJpegFloor real_time us)
 diskFloorFsync=$(median save-disk BareJpegFloorFsync real_time us)
+diskFloorDurable=$(median save-disk BareJpegDurableFloor real_time us)
 click=$(median click ClickToChart/manual_time real_time ms)
 read -r _ _ startMs startKb startCpu startRuns < <(grep '^startup program ' <<<"$startup")
 read -r _ _ bareMs bareKb bareCpu _ < <(grep '^startup bare ' <<<"$startup")
@@ -96,6 +97,8 @@ row "Save to tmpfs: SaveChartJpeg of the 8-bit picture (rows expanded through it
 row "Save to tmpfs, its encode alone: EncodeChartJpeg of the 32-bit picture into memory / bare encode" "$encode" "$saveFloor" "" "us" "%.0f"
 row "Save to the build's ext4 disk, wall time: SaveChartJpeg / bare encode without fsync" "$diskSave" "$diskFloor" "" "us" "%.0f"
 row "Save to the build's ext4 disk, wall time: SaveChartJpeg / bare encode with fsync" "$diskSave" "$diskFloorFsync" "" "us" "%.0f"
+row "Save to the build's ext4 disk, wall time: SaveChartJpeg / bare encode written durably by hand (temporary file, write, fsync, rename, folder fsync)" \
+  "$diskSave" "$diskFloorDurable" 1.10 "us" "%.0f"
 row "Start-up: launch to window mapped under Xvfb, median of $startRuns / bare Qt window" "$startMs" "$bareMs" 1.1 "ms" "%.1f"
 row "Start-up: peak RSS, median of $startRuns / bare Qt window" "$(mib "$startKb")" "$(mib "$bareKb")" 1.1 "MiB" "%.1f"
 row "Start-up: CPU time of the whole run (user and system), median / bare Qt window" "$startCpu" "$bareCpu" "" "ms" "%.1f"

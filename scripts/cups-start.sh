@@ -63,6 +63,10 @@ Browsing No
 BrowseLocalProtocols none
 DefaultShared No
 DefaultPolicy open
+# Long runs print hundreds of pages; finished jobs are not kept.
+MaxJobs 0
+PreserveJobHistory No
+PreserveJobFiles No
 <Location />
   Order allow,deny
   Allow all
