@@ -1,10 +1,13 @@
 // Start-up: one window, the message loop until it is closed; nothing is read or saved.
 #include <QApplication>
 
+#include "command_line.h"
 #include "form1.h"
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> exitCode = kondiciogram::HandleCommandLine(argc, argv))
+        return *exitCode;
     QApplication application(argc, argv);
     // Lets Wayland desktops tie the window to its launcher and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("kondiciogram"));
