@@ -1,4 +1,6 @@
 // The command line: Qt's parser with help and version, and Qt's own options let through to QApplication.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "command_line.h"
 
 #include <cerrno>

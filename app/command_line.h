@@ -1,4 +1,6 @@
 // The program's answer to its command line: help, version and wrong arguments, before any window exists.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <optional>

@@ -1,4 +1,6 @@
 // Start-up: one window, the message loop until it is closed; nothing is read or saved.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 
 #include "command_line.h"

@@ -1,4 +1,6 @@
 // The texts the window shows when the typed dates are rejected.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string_view>

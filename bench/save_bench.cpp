@@ -1,4 +1,6 @@
 // Cost of saving the chart as JPEG on tmpfs, against a bare libjpeg-turbo encode of the same 24-bit rows into a file.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "background.h"
 #include "calculation.h"
 #include "chart_canvas.h"

@@ -1,4 +1,6 @@
 # Writes the package's copyright file, with the embedded font's part taken from its Debian package, and changelog.gz.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # cmake -D COPYRIGHT_TEMPLATE=<copyright.in> -D FONT_COPYRIGHT_FILE=<fonts-liberation2's copyright>
 #       -D CHANGELOG=<changelog> -D CONTACT=<maintainer> -D GZIP=<gzip> -D OUTPUT_DIR=<folder> -P make-package-docs.cmake

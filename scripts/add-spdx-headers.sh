@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Gives every file of the tree that lacks one the project's SPDX header, right below its one-line purpose comment.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: scripts/add-spdx-headers.sh
 # Idempotent: a file that already names its licence (SPDX-License-Identifier), the licence texts in LICENSES/

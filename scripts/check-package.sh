@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Checks the kondiciogram .deb: lintian first, then an install into a fresh Debian root where its window must open.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: scripts/check-package.sh BUILD_DIR [PACKAGE.deb]
 #        scripts/check-package.sh BUILD_DIR --prepare   (only build the cached base root)

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # The REUSE check of the source tree: every file states its copyright and licence, and every licence has its text.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: reuse-lint.sh SOURCE_DIR
 # reuse leaves out what git ignores, the build folders among it, only in a git work tree that git can read;

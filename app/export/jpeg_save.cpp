@@ -1,5 +1,7 @@
 // Chart to JFIF through libjpeg's compression API, written through a temporary file that replaces the target at the
 // end.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "jpeg_save.h"
 
 #include <QDir>

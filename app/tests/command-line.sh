@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # The program's command line without any display: help, version and wrong arguments, then a normal start.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: command-line.sh PROGRAM VERSION
 # Every case runs with DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM and XDG_SESSION_TYPE unset, where a GUI
