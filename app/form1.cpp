@@ -1,4 +1,6 @@
 // The window's layout, its keyboard rules, the calculate / new-calculation commands and the chart's export.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "form1.h"
 
 #include <limits>

@@ -1,4 +1,6 @@
 // The program's one window: the two persons' input panel, the chart view and the commands.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QHash>

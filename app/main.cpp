@@ -1,11 +1,16 @@
 // Start-up: one window, the message loop until it is closed; nothing is read or saved.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 
+#include "command_line.h"
 #include "form1.h"
 #include "translations.h"
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> exitCode = kondiciogram::HandleCommandLine(argc, argv))
+        return *exitCode;
     QApplication application(argc, argv);
     kondiciogram::InstallQtTranslations(application);
     // Lets Wayland desktops tie the window to its launcher and icon.

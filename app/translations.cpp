@@ -1,4 +1,6 @@
 // Loading Qt's Slovak translation from Qt's own translations folder.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "translations.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,6 @@
 // Qt's own texts (dialogs, standard buttons) in the window's language.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 class QCoreApplication;

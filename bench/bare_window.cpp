@@ -1,4 +1,6 @@
 // The start-up floor: a window with the main window's controls, geometry, title and font, and nothing behind them.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart_font.h"
 
 #include <QApplication>

@@ -1,4 +1,6 @@
 // Cost of one calculation from the ten field texts to the agreement, and its dependence on the birth year.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculation.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,7 @@
 // Cost of drawing the worked example's chart, against the same canvas calls made with every value worked out
 // beforehand.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "background.h"
 #include "calculation.h"
 #include "chart_canvas.h"

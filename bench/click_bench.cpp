@@ -1,4 +1,6 @@
 // Time from a click on Prepocitaj until the chart has been painted into the window, on the offscreen platform.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "form1.h"
 #include "qt_benchmark_main.h"
 

@@ -1,4 +1,6 @@
 // The main() of a benchmark that needs a Qt application object (fonts, widgets) while it runs.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,7 @@
 // Cost of saving the chart as JPEG, against a bare libjpeg-turbo encode of the same 24-bit rows into a file, and
 // against the same encode written durably by hand.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "background.h"
 #include "calculation.h"
 #include "chart_canvas.h"

@@ -1,4 +1,6 @@
 // Starts a program, reports when its titled window is mapped on the X display, then stops it and reports its peak RSS.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Usage: wait_mapped TITLE SETTLE_MS PROGRAM [ARGS...]
 // Prints "MAP_MS PEAK_RSS_KB CPU_MS". The map is seen from the server's MapNotify on the root window, so the

@@ -1,4 +1,6 @@
 // Phase distance, percent and rating of each cycle, and the overall percent.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "agreement.h"
 
 #include <cmath>

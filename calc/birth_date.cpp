@@ -1,4 +1,6 @@
 // Whether a birth date exists in the Gregorian calendar.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "birth_date.h"
 
 #include <chrono>

@@ -1,4 +1,6 @@
 // The calculation's steps in their fixed order: record, dates, day counts, agreement.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculation.h"
 
 #include "day_count.h"

@@ -1,5 +1,7 @@
 // The whole calculation from the ten field texts: the input record, both birth dates, their day counts
 // and the agreement of the three cycles.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>

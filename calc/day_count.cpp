@@ -1,4 +1,6 @@
 // Exact Gregorian day counts to 1 December 2000.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "day_count.h"
 
 #include <chrono>

@@ -1,4 +1,6 @@
 // Days from a birth date to the fixed reference date, in the Gregorian calendar.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>

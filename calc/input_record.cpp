@@ -1,4 +1,6 @@
 // Building the input record from the field texts and reading the birth dates back with their checks.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "input_record.h"
 
 #include <limits>

@@ -1,4 +1,6 @@
 // The text record that joins both persons' fields and the reading of the two birth dates back out of it.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>

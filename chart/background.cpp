@@ -1,4 +1,6 @@
 // Loads the background picture that is embedded into the chart library.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "background.h"
 
 #include "chart_canvas.h"

@@ -1,4 +1,6 @@
 // The fixed background picture every chart is drawn on.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QImage>

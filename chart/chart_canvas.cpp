@@ -1,4 +1,6 @@
 // The canvas paints on a 32-bit surface (QPainter cannot paint on indexed images) and maps it back to the palette.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart_canvas.h"
 
 #include <array>

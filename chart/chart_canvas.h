@@ -1,4 +1,6 @@
 // ChartImage's picture and the few drawing operations the chart needs, kept to exact palette colours.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QColor>

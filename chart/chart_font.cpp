@@ -1,4 +1,6 @@
 // Loads the embedded Liberation Mono Bold once and describes the chart font with it.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart_font.h"
 
 #include <QFontDatabase>

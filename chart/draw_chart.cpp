@@ -1,4 +1,6 @@
 // The result chart: header texts, overall percent and the three panels with their curves and rating lines.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "draw_chart.h"
 
 #include <cmath>

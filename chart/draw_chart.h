@@ -1,4 +1,6 @@
 // Drawing one calculation's result onto ChartImage.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <array>

@@ -1,5 +1,7 @@
 // The chart's colours without any toolkit: the background's 3-3-2 palette and the colour of each part of the
 // chart, shared by the background's generator and the drawing.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <array>

@@ -1,4 +1,6 @@
 # One helper that adds a test of this project: its program, its environment and the private services it needs.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 include_guard(GLOBAL)
 
 # Qt wants a private runtime folder; one per build serves every test.

@@ -1,4 +1,6 @@
 # The warnings every target of this project is built with, and the option that makes them errors.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 include_guard(GLOBAL)
 
 option(KONDICIOGRAM_WERROR "Treat compiler warnings of the project's own code as errors" OFF)

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Start-up of the program against the bare Qt window under a private Xvfb: time to the mapped window and peak RSS.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: bench-startup.sh [--quick | --runs N] WAIT_MAPPED PROGRAM BARE_PROGRAM
 # Runs both programs N times (default 15, --quick: once, no warm-up) in alternating order after one

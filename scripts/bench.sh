@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark of an existing build and prints one table, program against floor, in Markdown.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: bench.sh BUILD_DIR   (`make bench` builds BUILD_DIR first and calls this)
 set -euo pipefail

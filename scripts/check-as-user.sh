@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Runs the README's `make check` as an ordinary user in a fresh clone of their own, as a new contributor would.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage (as root, once the packages are installed): scripts/check-as-user.sh [USER]
 # Creates USER (default kondiciogram-ci) if need be, clones this repository's committed state into its home

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the kondiciogram .deb into a fresh Debian root and checks there that its window opens.
+# Checks the kondiciogram .deb: lintian first, then an install into a fresh Debian root where its window must open.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: scripts/check-package.sh BUILD_DIR [PACKAGE.deb]
 #        scripts/check-package.sh BUILD_DIR --prepare   (only build the cached base root)
@@ -14,6 +16,8 @@
 #   - on an X server of the host (Xvfb, started here) the program maps its window with the
 #     50-character title, found by xdotool, and a grab of it is not blank,
 #   - on the offscreen platform the program is still running after a few seconds.
+# Before all that, lintian (Debian's own checker) must find no error and no warning in the package; an
+# override of a tag is only for a tag that is wrong for this package, with a comment that says why.
 # Needs root (debootstrap, chroot, mount). Every wait is bounded; mounts and processes started
 # here are cleaned up on any exit.
 set -euo pipefail
@@ -23,7 +27,7 @@ log() { echo "check-package: $*"; }
 
 [ $# -ge 1 ] || die "usage: $0 BUILD_DIR [PACKAGE.deb | --prepare]"
 [ "$(id -u)" -eq 0 ] || die "needs root (debootstrap, chroot and mount)"
-for tool in debootstrap chroot mount umount Xvfb xauth xdotool mcookie import identify; do
+for tool in lintian debootstrap chroot mount umount Xvfb xauth xdotool mcookie import identify; do
   command -v "$tool" >/dev/null || die "missing tool: $tool (see scripts/debian-packages.txt)"
 done
 
@@ -45,6 +49,13 @@ else
   [ -n "$deb" ] || die "no kondiciogram_*.deb in $build (run make package first)"
 fi
 [ $prepare_only -eq 1 ] || [ -f "$deb" ] || die "package not found: $deb"
+
+if [ $prepare_only -eq 0 ]; then
+  # Run as root it notes that root is not recommended; that note is no finding about the package.
+  log "lintian $(basename "$deb")"
+  lintian --fail-on error,warning "$deb" || die "lintian reports errors or warnings in $(basename "$deb") (above)"
+  log "lintian: no error, no warning"
+fi
 
 # shellcheck disable=SC1091
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
@@ -233,13 +244,19 @@ log "installed in $((SECONDS - started)) s"
 binary=/usr/bin/kondiciogram
 [ -x "$root$binary" ] || die "$binary is not in the package"
 for f in /usr/share/applications/kondiciogram.desktop /usr/share/metainfo/org.example.kondiciogram.metainfo.xml \
-         /usr/share/icons/hicolor/scalable/apps/kondiciogram.svg; do
+         /usr/share/icons/hicolor/scalable/apps/kondiciogram.svg /usr/share/man/man1/kondiciogram.1.gz \
+         /usr/share/doc/kondiciogram/copyright /usr/share/doc/kondiciogram/changelog.gz; do
   [ -f "$root$f" ] || die "$f is not in the package"
 done
 if in_root 60 ldd "$binary" | grep -q 'not found'; then
   in_root 60 ldd "$binary" | grep 'not found' >&2
   die "libraries of $binary are missing from the package's dependencies"
 fi
+# No display at all here: the command line is answered before the program needs one.
+expected="kondiciogram $(dpkg-deb -f "$deb" Version)"
+answer=$(in_root 30 "$binary" --version 2>&1) || die "$binary --version failed: $answer"
+[ "$answer" = "$expected" ] || die "$binary --version says '$answer', the package is '$expected'"
+log "$binary --version: $answer"
 font=$(in_root 60 fc-match -f '%{file}' sans 2>/dev/null || true)
 [ -n "$font" ] && [ -f "$root$font" ] || die "fontconfig finds no font in the fresh root"
 log "libraries resolve; system font: $font"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets the queues of a scheduler started by cups-start.sh to their starting state, so that a test can
 # begin from it whatever the test before it changed.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: cups-queues.sh DIR [--no-default]
 #   kondiciogram-test       accepts jobs and writes each printed PDF to DIR/output/out.pdf;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts a private CUPS scheduler whose configuration, spool, logs, output and socket live in DIR,
 # with two queues of its own (see cups-queues.sh).
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: cups-start.sh DIR [--no-default]
 # The scheduler never runs with root's powers: an ordinary user runs it as themselves; root runs it in a

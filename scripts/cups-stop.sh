@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Stops the private CUPS scheduler of cups-start.sh by the process id in its pid file and removes its folders.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: cups-stop.sh DIR
 set -uo pipefail
 

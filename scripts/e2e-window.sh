@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the program under its own Xvfb, types the worked example with xdotool, checks the chart on screen,
 # then saves it from the keyboard through the save dialog and checks the JPEG file.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: e2e-window.sh PROGRAM CHART_CHECK OUT_DIR
 # Leaves OUT_DIR/window-input.png (filled-in fields), window-result.png (the chart), expected-chart.png,

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Applies the tree's one code style (.clang-format) to every C++ file, or with --check only says which
 # files differ from it and fails if any does.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: format.sh [--check]
 set -euo pipefail

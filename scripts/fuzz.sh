@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Builds the record fuzzer with clang and runs it over a copy of the seed corpus: fuzz.sh BUILD_DIR SECONDS
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$1 seconds=$2

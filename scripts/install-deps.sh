@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of scripts/debian-packages.txt that are not installed yet; with none missing it
 # does nothing at all, so an ordinary user needs neither root nor sudo once the packages are there.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$here/debian-packages.txt" | grep -v '^$')

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command against a private CUPS scheduler of its own, started before and stopped after it.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: with-cups.sh DIR [--no-default] -- COMMAND [ARGS...]
 # The scheduler's files live in DIR (see cups-start.sh). The command gets CUPS_SERVER,

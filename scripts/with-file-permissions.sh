@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Runs a test where file permission bits bind, as they do for every ordinary user.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: with-file-permissions.sh COMMAND [ARGS...]
 # An ordinary user runs the command as it is. Root runs it in a new user namespace without a mapping of

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs a test in a private user and mount namespace that has a read-only folder and an almost full disk,
 # both real file systems: a read-only mount stops a write whoever makes it, which permission bits do not.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: with-small-mounts.sh COMMAND [ARGS...]; the command gets KONDICIOGRAM_READONLY_DIR and
 # KONDICIOGRAM_FULL_DIR, each holding existing.jpg with the content "the user's earlier file".

@@ -1,4 +1,6 @@
 # Sourced by the scripts that need a private X server: a bounded stop of a process and an Xvfb start.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 
 # Stops one process of ours: TERM, a bounded wait, then KILL.
 stop_process() {

@@ -1,4 +1,6 @@
 // One page per chart through Qt's print support; on this system the default printer is a CUPS queue.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart_print.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,6 @@
 // Printing the chart on the system's default printer, without a dialog.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QImage>

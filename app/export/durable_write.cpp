@@ -1,4 +1,6 @@
 // The durable write: a temporary file, one sync of its data, its name given in one step, one sync of the folder.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "durable_write.h"
 
 #include <QFile>

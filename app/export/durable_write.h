@@ -1,4 +1,6 @@
 // Writing a file so that it is either the old one or the whole new one, even after a crash or a power loss.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QByteArrayView>

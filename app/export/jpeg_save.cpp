@@ -1,4 +1,6 @@
 // Chart to JFIF through libjpeg's compression API, encoded in memory and then written durably.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "jpeg_save.h"
 
 #include <QCoreApplication>

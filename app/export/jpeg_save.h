@@ -1,4 +1,6 @@
 // Saving the chart as a baseline JPEG file without ever leaving a damaged or half-written file behind.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QByteArray>

@@ -1,4 +1,6 @@
 // Compares a screenshot of the window in result mode with the chart drawn for the same field texts.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Usage: e2e_chart_check SCREENSHOT EXPECTED_OUT DIFF_OUT FIELD1 ... FIELD10
 // The chart sits at (16, 8) in the window. The time of processing cannot be known in advance, so

@@ -1,5 +1,7 @@
 // Printing from the window with real key events on the queues of a private scheduler: Tlac prints the chart on
 // the default queue, and a refusing queue ends in an error box.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>

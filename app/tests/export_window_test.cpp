@@ -1,5 +1,7 @@
 // Drives saving and printing from the window with real key events: the save dialog, the name rule,
 // the question before a file is replaced, and what the user sees when saving or printing fails.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QDir>
 #include <QFile>

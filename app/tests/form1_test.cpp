@@ -1,4 +1,6 @@
 // Drives the real window with key and mouse events: layout, Enter chain, digit filter, exit clean-up, modes.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>

@@ -1,5 +1,7 @@
 // Drives the real window for the widget tests: opening it, keys and pastes where the keyboard sends them,
 // filling the fields, the modes, the modal boxes and the chart on screen.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QApplication>

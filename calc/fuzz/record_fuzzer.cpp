@@ -1,4 +1,6 @@
 // libFuzzer target: arbitrary bytes as the ten field texts, through the record to the agreement.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculation.h"
 
 #include <algorithm>

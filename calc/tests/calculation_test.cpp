@@ -1,4 +1,6 @@
 // The one road from the ten field texts to the whole calculation.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculation.h"
 
 #include <gtest/gtest.h>

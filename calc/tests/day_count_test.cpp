@@ -1,4 +1,6 @@
 // Day counts to 1 December 2000 and the day difference between two births.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "day_count.h"
 
 #include <gtest/gtest.h>

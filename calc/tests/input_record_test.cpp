@@ -1,4 +1,6 @@
 // The input record: its bytes, the reading of the dates and the checks that reject them.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "input_record.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
 // Checks the committed background BMP byte by byte: its header, palette and the layout every chart relies on.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QByteArray>
 #include <QFile>
 #include <QImage>

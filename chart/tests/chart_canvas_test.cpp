@@ -1,4 +1,6 @@
 // The palette canvas: the 3-3-2 palette, GDI-style lines, text cells and the round trip to the indexed picture.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <cmath>
 #include <cstdlib>
 

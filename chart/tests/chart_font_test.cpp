@@ -1,4 +1,6 @@
 // The embedded chart font: its identity, metrics and the Slovak letters it must draw itself.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>

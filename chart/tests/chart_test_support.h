@@ -1,4 +1,6 @@
 // Pictures, persons and pixel helpers shared by the chart tests.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QImage>

@@ -1,4 +1,6 @@
 // One result drawn onto the chart: texts and their cells, the six curves, palette exactness and repeated charts.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <array>
 #include <cmath>
 #include <numbers>

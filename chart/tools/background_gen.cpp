@@ -1,4 +1,6 @@
 // Writes the fixed chart background as an 8-bit indexed BMP; the committed asset is this program's output.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Usage: kondiciogram_background_gen OUTPUT.bmp
 //

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the committed Windows (.ico) and macOS (.icns) icons from kondiciogram.svg.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Their build hosts have no SVG renderer, so these two files are kept in the repository;
 # the Linux PNG sizes are rendered at build time instead. Needs librsvg2-bin, icoutils, icnsutils.
 set -euo pipefail

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The test wrappers on a machine whose administrator switched user namespaces off: each one that needs a
 # namespace says SKIPPED with its reason and exits 77, and none fails or passes in silence.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A stand-in unshare refuses --user, as the kernel then does.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

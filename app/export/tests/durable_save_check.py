@@ -1,4 +1,6 @@
 # The save's system calls, seen by strace: their order, and what is left when the process dies at each one.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: durable_save_check.py order|crashes SAVE_CHART_ONCE WORK_DIR
 #   order    traces a save to a new name and over an existing file and checks, on the target's folder: the

@@ -1,4 +1,6 @@
 // Reading a JPEG file back with libjpeg for the tests: its header facts, quantisation tables and pixels.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QByteArray>

@@ -1,4 +1,6 @@
 // Reading a printed PDF back with poppler: one portrait page with the chart stretched into its rectangle.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "chart_print.h"

@@ -1,4 +1,6 @@
 // The private print scheduler a test runs against (scripts/with-cups.sh): its queues, its output and its end.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "print_check.h"

@@ -1,5 +1,7 @@
 // Saves one chart-like picture to the given path through the program's own save, and nothing else: a process
 // small and single-threaded enough that its system calls can be traced and counted exactly.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Usage: save_chart_once PATH   Exits 0 when saved; else prints the error and exits 1.
 #include "jpeg_save.h"

@@ -1,4 +1,6 @@
 // A chart-like test picture: white, black grid lines, coloured blocks and thin text-like strokes, in 3-3-2 colours.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QColor>

@@ -1,4 +1,6 @@
 // Printing onto a PDF printer: the page layout, and the printed page read back with poppler.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart_print.h"
 
 #include "print_check.h"

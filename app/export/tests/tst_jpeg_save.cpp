@@ -1,4 +1,6 @@
 // The JPEG save: the name rule, the file as libjpeg reads it back, and failures that must leave every file as it was.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "jpeg_save.h"
 
 #include "jpeg_decode.h"

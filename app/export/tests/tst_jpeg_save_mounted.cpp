@@ -1,4 +1,6 @@
 // The JPEG save on a read-only file system and on a full one; run through with-small-mounts.sh.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "jpeg_save.h"
 
 #include "test_chart.h"

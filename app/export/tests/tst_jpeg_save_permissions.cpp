@@ -1,5 +1,7 @@
 // The JPEG save where permission bits forbid it: a folder the user may not write, a file the user may not
 // write. Run through with-file-permissions.sh, so that the bits bind for root too.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "jpeg_save.h"
 
 #include "test_chart.h"

@@ -1,5 +1,7 @@
 // Printing on real CUPS queues of a private scheduler: the default queue prints the page, a refusing queue
 // and a missing default end in an error and print nothing.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart_print.h"
 
 #include "print_check.h"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the AT-SPI check of the window as a screen reader would meet it: a session bus that starts the
 # accessibility bus on demand, a private X display with a window manager, Qt's accessibility switched on.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: a11y-run.sh PROGRAM OUT_DIR
 # Leaves OUT_DIR/tree.txt and OUT_DIR/events.txt. Exits 77 (skip) where a part of the stack is missing.

@@ -1,4 +1,6 @@
 # What a screen reader gets from the window through AT-SPI: names, roles, focus events and the result.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: atspi_check.py PROGRAM OUT_DIR
 # Runs inside a session bus, on an X display with a window manager (a11y-run.sh sets both up). Starts

@@ -1,4 +1,6 @@
 // Hostile input through the real window: huge pasted names, control and bidirectional text, garbage in date fields.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,5 +1,7 @@
 // A monkey on the real window: thousands of random but legal user actions, and after each one the window must
 // still be sound.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 //
 // MONKEY_ACTIONS (default 20000) sets how many actions, MONKEY_SEED the seed (printed; by default from the
 // clock). A failure prints the seed and the last 50 actions, so that the run can be repeated.

@@ -1,4 +1,6 @@
 // Printing when the printing system fails under the program: the scheduler goes away after the printer was set up.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart_print.h"
 
 #include <QPrinter>

@@ -1,4 +1,6 @@
 // A thousand calculations in a row from the keyboard: every one right, and the memory does not grow with them.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "agreement.h"
 #include "day_count.h"
 #include "window_driver.h"
