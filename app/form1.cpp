@@ -288,9 +288,11 @@ void TForm1::DateFieldExit(QObject* Sender)
     bool ok = wholeNumber.match(text).hasMatch();
     const int value = ok ? text.toInt(&ok, 10) : 0;
     if (!ok) {
+        const QPointer<QWidget> focused = focusWidget();
         QMessageBox box(QMessageBox::Critical, tr("Chyba"), tr("'%1' nie je platne cele cislo.").arg(text),
                         QMessageBox::Ok, this);
         box.exec();
+        ReturnFrom(focused);
         return;
     }
     // Rewritten only when the clean-up changes it, so that a screen reader does not hear the same value again.
@@ -335,8 +337,10 @@ void TForm1::SpustClick()
     ChartImage.Assign(Background());
     const std::optional<TCalculation> calculation = Calculate(Record, FieldTexts());
     if (!calculation) {
+        const QPointer<QWidget> focused = focusWidget();
         QMessageBox box(QMessageBox::NoIcon, tr("Chyba"), tr("Zadane vstupne udaje su chybne!"), QMessageBox::Ok, this);
         box.exec();
+        ReturnFrom(focused);
         return;
     }
     Calculation = *calculation;
