@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -212,6 +213,7 @@ void TForm1::CreateControls()
         DateFields.insert(date);
     for (QPushButton* button : {Spust, Tlac, Novy, Uloz})
         button->installEventFilter(this);
+    Image->installEventFilter(this);
 
     connect(Spust, &QPushButton::clicked, this, &TForm1::SpustClick);
     connect(Novy, &QPushButton::clicked, this, &TForm1::NovyClick);
@@ -251,6 +253,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             static_cast<QLineEdit*>(watched)->selectAll();
+    } else if (event->type() == QEvent::Paint && watched == Image) {
+        // On a high-density screen Qt would scale the chart smoothly and blur it; each of its pixels is shown
+        // whole instead, as a block of device pixels of exactly its colour.
+        QPainter painter(Image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawPixmap(0, 0, Image->pixmap());
+        return true;
     } else if (event->type() == QEvent::FocusOut && DateFields.contains(watched)) {
         // Only a move to another control of this window leaves a field; switching windows or
         // opening the field's context menu (to paste) does not.
