@@ -37,7 +37,7 @@ int Usage()
     return 2;
 }
 
-// The time is never farther from the calculation than this; it bounds the search for the time shown.
+// Far more than a calculation on screen takes, and a bound on the search for the time shown.
 constexpr qint64 MaxTimeSpan = 600;
 
 } // namespace
