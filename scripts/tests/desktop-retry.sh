@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A private X display that no client can reach is not used: desktop.sh leaves it for a fresh one, a bounded
 # number of times, and stops every server it gave up on. A stand-in Xvfb reports a display that nothing
-# serves, as when another server that is stopping has taken the new one's socket with it, for its first calls.
+# serves, as when another server that is stopping has taken the new one's socket with it, for its first calls;
+# a stand-in openbox finds its display gone, as when that happens after the first client got through.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 . "$here/desktop.sh"
@@ -83,5 +84,48 @@ else
 fi
 check_stopped "no reachable display"
 
+# The display is lost under the window manager: the whole desktop starts again on a fresh display.
+command -v openbox >/dev/null || { echo "missing openbox"; exit 1; }
+REAL_OPENBOX=$(command -v openbox)
+export REAL_OPENBOX
+cat >"$work/bin/openbox" <<'FAKE'
+#!/bin/sh
+count=$(($(cat "$FAKE_STATE/openbox" 2>/dev/null || echo 0) + 1))
+echo "$count" >"$FAKE_STATE/openbox"
+if [ "$count" -le "$FAKE_LOST" ]; then
+  # The server of this display, which the test started, goes away.
+  [ -n "$FAKE_KILL" ] && kill "$xvfb_pid"
+  echo "Openbox-Message: Failed to open the display from the DISPLAY environment variable."
+  exit 1
+fi
+exec "$REAL_OPENBOX" "$@"
+FAKE
+chmod +x "$work/bin/openbox"
+rm -f "$work"/state/*
+echo 0 >"$work/state/count"
+# The stand-in learns which server is the display's from desktop.sh itself.
+export xvfb_pid FAKE_BROKEN=0 FAKE_LOST=1 FAKE_KILL=1
+if start_desktop openbox "$work/lost" 2>"$work/err"; then
+  grep -q 'attempt 1: openbox lost its display' "$work/err" || fail "a lost display: not reported"
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "a lost display: no openbox on $DISPLAY"
+  [ "$(cat "$work/state/count")" = 2 ] || fail "a lost display: $(cat "$work/state/count") X servers, not 2"
+else
+  fail "a lost display: the desktop did not start"
+fi
+stop_desktop
+
+# A window manager that fails on a display that works is a failure at once, not a reason to try again.
+rm -f "$work"/state/*
+echo 0 >"$work/state/count"
+export FAKE_LOST=99 FAKE_KILL=
+if start_desktop openbox "$work/failing" 2>"$work/err"; then
+  fail "a failing window manager: the desktop claims to have started"
+else
+  grep -q 'openbox did not start' "$work/err" || fail "a failing window manager: not reported"
+  [ "$(cat "$work/state/count")" = 1 ] || fail "a failing window manager: $(cat "$work/state/count") X servers, not 1"
+fi
+stop_desktop
+
 [ "$failures" -eq 0 ] || exit 1
-echo "an unreachable display is left for a fresh one, at most 3 attempts, every server given up on stopped"
+echo "an unreachable or lost display is left for a fresh one, at most 3 attempts, every server given up on" \
+  "stopped; a window manager that fails on a working display fails at once"
