@@ -6,7 +6,8 @@
 # a high-density screen.
 #
 # The road: both persons typed and Enter on Prepocitaj; the chart on screen is the program's own drawing
-# pixel for pixel (CHART_CHECK); saved through the save dialog, the file is that chart's JPEG. Novy vypocet,
+# pixel for pixel (CHART_CHECK); Tlac with no printer and its error box; saved through the save dialog, the
+# file is that chart's JPEG. Novy vypocet,
 # Enter along the fields to the second person's day, a new day typed over the selected one, the new chart.
 # The same name saved again: the replace question answered Nie keeps the file, Ano replaces it. Novy vypocet,
 # an impossible date, the error box "Chyba". Tab back to the first field, the first name copied and pasted
@@ -74,6 +75,9 @@ echo "desktop $desktop, scale $scale, X display $DISPLAY${WAYLAND_DISPLAY:+, Way
 # dialog's completion list open and close under the keys, which can swallow one of them.
 saved_dir="$work/saved"
 mkdir -p "$saved_dir"
+# Tlac must never reach a real printer: the program sees no print scheduler at all.
+export CUPS_SERVER="$work/no-print-scheduler.sock"
+unset PRINTER LPDEST
 (cd "$saved_dir" && exec env "${desktop_env[@]}" "$program") >"$work/program.out" 2>"$work/program.err" &
 app_pid=$!
 
@@ -295,6 +299,22 @@ settled_shot window "$out/window-input.png"
 # The focus is on Prepocitaj now: Enter calculates.
 calculate
 check_chart chart-worked-example "${worked[@]}"
+
+if [ "$scale" = 1 ]; then
+  # ---- Tlac with no printer: its error box, and the keyboard back on Tlac.
+  step "Shift+Tab to Tlac, Enter: no printer"
+  keys shift+Tab Return
+  wait_dialog "Chyba"
+  keys Return
+  wait_no_dialog
+  check_focus_back "the print error"
+  keys Return
+  wait_dialog "Chyba"
+  keys Escape
+  wait_no_dialog
+  check_focus_back "the print error closed with Escape"
+  keys Tab
+fi
 
 # ---- Saved through the dialog from the keyboard: Tab from Novy vypocet to Uloz, Enter, the name, Enter.
 step "saved as chart.jpg"
