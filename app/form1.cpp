@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -252,6 +253,7 @@ void TForm1::CreateControls()
         DateFields.insert(date);
     for (QPushButton* button : {Spust, Tlac, Novy, Uloz})
         button->installEventFilter(this);
+    Image->installEventFilter(this);
 
     connect(Spust, &QPushButton::clicked, this, &TForm1::SpustClick);
     connect(Novy, &QPushButton::clicked, this, &TForm1::NovyClick);
@@ -291,6 +293,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             static_cast<QLineEdit*>(watched)->selectAll();
+    } else if (event->type() == QEvent::Paint && watched == Image) {
+        // On a high-density screen Qt would scale the chart smoothly and blur it; each of its pixels is shown
+        // whole instead, as a block of device pixels of exactly its colour.
+        QPainter painter(Image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawPixmap(0, 0, Image->pixmap());
+        return true;
     } else if (event->type() == QEvent::FocusOut && DateFields.contains(watched)) {
         // Only a move to another control of this window leaves a field; switching windows or
         // opening the field's context menu (to paste) does not.
@@ -328,9 +337,11 @@ void TForm1::DateFieldExit(QObject* Sender)
     bool ok = wholeNumber.match(text).hasMatch();
     const int value = ok ? text.toInt(&ok, 10) : 0;
     if (!ok) {
+        const QPointer<QWidget> focused = focusWidget();
         QMessageBox box(QMessageBox::Critical, tr("Chyba"), tr("'%1' nie je platne cele cislo.").arg(text),
                         QMessageBox::Ok, this);
         box.exec();
+        ReturnFrom(focused);
         return;
     }
     // Rewritten only when the clean-up changes it, so that a screen reader does not hear the same value again.
@@ -375,8 +386,10 @@ void TForm1::SpustClick()
     ChartImage.Assign(Background());
     const std::optional<TCalculation> calculation = Calculate(Record, FieldTexts());
     if (!calculation) {
+        const QPointer<QWidget> focused = focusWidget();
         QMessageBox box(QMessageBox::NoIcon, tr("Chyba"), tr("Zadane vstupne udaje su chybne!"), QMessageBox::Ok, this);
         box.exec();
+        ReturnFrom(focused);
         return;
     }
     Calculation = *calculation;

@@ -7,9 +7,9 @@
 # Runs both programs N times (default 15, --quick: once, no warm-up) in alternating order after one
 # uncounted warm-up run of each, and prints for each
 # "startup NAME MEDIAN_MAP_MS MEDIAN_PEAK_RSS_KB MEDIAN_CPU_MS RUNS" (CPU: user and system, the whole run).
-# Every wait is bounded; Xvfb is stopped by its process id.
+# Every wait is bounded; the desktop is stopped by its process ids.
 set -euo pipefail
-. "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/desktop.sh"
 
 runs=15
 warmup=1
@@ -24,23 +24,20 @@ done
 wait_mapped=$1
 program=$2
 bare=$3
-command -v Xvfb >/dev/null || { echo "missing Xvfb (scripts/install-deps.sh installs it)" >&2; exit 1; }
 
 work=$(mktemp -d)
 chmod 700 "$work"
-xvfb_pid=
 cleanup() {
   set +e
-  stop_process "$xvfb_pid"
+  stop_desktop
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-start_xvfb "$work" || exit 1
-export XDG_RUNTIME_DIR="$work"
-export QT_QPA_PLATFORM=xcb
-unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI
+# wait_mapped watches the X server, so the desktop is the bare one.
+start_desktop xvfb "$work" || exit 1
+export "${desktop_env[@]}"
 
 title=$(printf 'x%.0s' $(seq 50))
 # Long enough after the map for the first frame to be painted, so that the peak includes it.
