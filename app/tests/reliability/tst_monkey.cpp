@@ -311,6 +311,9 @@ void MonkeyTest::randomActions()
         calculations += calculated;
         while (log.size() > 50)
             log.pop_front();
+        if (i % 100000 == 0)
+            qInfo("monkey: %lld actions clean so far (%.0f actions/s)", i,
+                  double(i) * 1000.0 / double(clock.elapsed()));
         if (const QString problem = Check(calculated); !problem.isEmpty()) {
             qWarning("monkey: after action %lld of seed %llu: %s. The last actions:", i, seed, qPrintable(problem));
             for (const QString& line : log)
