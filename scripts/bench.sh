@@ -89,7 +89,7 @@ row "Calculation: ten field texts to TAgreementResult, first person born 1880" "
 row "Calculation: born 2000" "$calc2000" "" "" "ns/pair" "%.0f"
 row "Calculation: born 2030" "$calc2030" "" "" "ns/pair" "%.0f"
 echo "$flat"
-row "Chart: background copy, DrawResultChart, 8-bit picture / the same canvas calls with every value precomputed" \
+row "Chart: background copy and DrawResultChart of a finished calculation, the picture the window shows / the same canvas calls with every value precomputed" \
   "$chart" "$chartFloor" 1.2 "us" "%.0f"
 row "Save to tmpfs: SaveChartJpeg of ChartImage's 32-bit picture / bare libjpeg-turbo encode of its 24-bit rows, one write, no fsync" \
   "$save32" "$saveFloor" 1.05 "us" "%.0f"
