@@ -182,20 +182,28 @@ void EncodeChartJpegBench(benchmark::State& state)
     }
 }
 
+// The bare encode into a new file, forced to disk; false when the file cannot be made.
+bool BareEncodeSynced(const QImage& rgb, const std::string& path)
+{
+    const int file = OpenNew(path);
+    if (file < 0)
+        return false;
+    BareEncode(rgb, file);
+    ::fsync(file);
+    ::close(file);
+    return true;
+}
+
 // The bare encode's file, forced to disk as the save forces its own.
 void BareJpegFloorFsync(benchmark::State& state)
 {
     const QImage rgb = WorkedExampleChart().convertToFormat(QImage::Format_RGB888);
     const std::string path = FilePath("bare-fsync.jpg");
     for (auto _ : state) {
-        const int file = OpenNew(path);
-        if (file < 0) {
+        if (!BareEncodeSynced(rgb, path)) {
             state.SkipWithError("cannot open the floor's file");
             break;
         }
-        BareEncode(rgb, file);
-        ::fsync(file);
-        ::close(file);
         NewName(state, path.c_str());
     }
 }
@@ -210,14 +218,10 @@ void BareJpegDurableFloor(benchmark::State& state)
     const std::string temporary = path + ".tmp";
     const std::string folder = Folder();
     for (auto _ : state) {
-        const int file = OpenNew(temporary);
-        if (file < 0) {
+        if (!BareEncodeSynced(rgb, temporary)) {
             state.SkipWithError("cannot open the floor's temporary file");
             break;
         }
-        BareEncode(rgb, file);
-        ::fsync(file);
-        ::close(file);
         ::rename(temporary.c_str(), path.c_str());
         const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ::fsync(directory);

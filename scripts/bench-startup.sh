@@ -25,15 +25,8 @@ wait_mapped=$1
 program=$2
 bare=$3
 
-work=$(mktemp -d)
-chmod 700 "$work"
-cleanup() {
-  set +e
-  stop_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+desktop_folder
+work=$desktop_work
 
 # wait_mapped watches the X server, so the desktop is the bare one.
 start_desktop xvfb "$work" || exit 1

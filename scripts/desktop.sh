@@ -200,3 +200,12 @@ stop_desktop() {
   stop_process "$xvfb_pid"
   xvfb_pid=
 }
+
+# desktop_folder: makes a private folder for one desktop's files, named in $desktop_work, and sees to it that
+# the desktop is stopped and the folder removed however the script ends. For scripts with nothing else to stop.
+desktop_folder() {
+  desktop_work=$(mktemp -d)
+  chmod 700 "$desktop_work"
+  trap 'set +e; stop_desktop; rm -rf "$desktop_work"' EXIT
+  trap 'exit 1' INT TERM
+}

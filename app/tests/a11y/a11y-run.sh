@@ -20,16 +20,8 @@ done
 "$python" -c 'import pyatspi' 2>/dev/null || { echo "SKIPPED: a11y: python3-pyatspi is not installed" >&2; exit 77; }
 rm -f "$out/tree.txt" "$out/events.txt"
 
-work=$(mktemp -d)
-chmod 700 "$work"
-cleanup() {
-  set +e
-  stop_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-start_desktop openbox "$work"
+desktop_folder
+start_desktop openbox "$desktop_work"
 # The desktop is a fresh session without a bus; the check and the program get one of their own.
 env "${desktop_env[@]}" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
   dbus-run-session -- "$python" "$here/atspi_check.py" "$program" "$out" \
