@@ -51,13 +51,15 @@ check-sanitize: configure-sanitize
 	@ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS) UBSAN_OPTIONS=$(SANITIZE_UBSAN_OPTIONS) \
 	  ctest --test-dir $(BUILD)-sanitize --output-on-failure -j $(JOBS)
 
-# The monkey on the window for longer (MONKEY_ACTIONS random actions, a million by default; MONKEY_SEED repeats a
-# run), built with the sanitizers, against a private print queue of its own.
+# The monkey on the window for longer (MONKEY_ACTIONS random actions, a million by default), built with the
+# sanitizers, shared among MONKEY_JOBS processes side by side, each with its own print queue and its own seed
+# (MONKEY_SEED and up, printed; MONKEY_ACTIONS=N MONKEY_JOBS=1 MONKEY_SEED=S repeats one).
+MONKEY_JOBS ?= $(JOBS)
+MONKEY_SEED ?= $(shell date +%s)
 monkey: configure-sanitize
 	@cmake --build $(BUILD)-sanitize -j $(JOBS) --target reliability_monkey
-	@ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS) UBSAN_OPTIONS=$(SANITIZE_UBSAN_OPTIONS) MONKEY_ACTIONS=$(MONKEY_ACTIONS) \
-	  QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD)-sanitize/xdg-runtime QTEST_FUNCTION_TIMEOUT=2147483647 \
-	  scripts/with-cups.sh $(BUILD)-sanitize/monkey-cups -- $(BUILD)-sanitize/bin/reliability_monkey
+	@ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS) UBSAN_OPTIONS=$(SANITIZE_UBSAN_OPTIONS) \
+	  scripts/monkey.sh $(BUILD)-sanitize $(MONKEY_ACTIONS) $(MONKEY_JOBS) $(MONKEY_SEED)
 
 fuzz: deps
 	@scripts/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
