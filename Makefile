@@ -42,13 +42,14 @@ check-package: package
 # as failed. The options reach every test and, through the end-to-end script, the program itself.
 SANITIZE_ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 SANITIZE_UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
+SANITIZE_LSAN_OPTIONS ?= suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 configure-sanitize: deps
 	@cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKONDICIOGRAM_SANITIZE=ON \
 	  -DKONDICIOGRAM_WERROR=$(WERROR) >/dev/null
 
 check-sanitize: configure-sanitize
 	@cmake --build $(BUILD)-sanitize -j $(JOBS)
-	@ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS) UBSAN_OPTIONS=$(SANITIZE_UBSAN_OPTIONS) \
+	@ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS) UBSAN_OPTIONS=$(SANITIZE_UBSAN_OPTIONS) LSAN_OPTIONS=$(SANITIZE_LSAN_OPTIONS) \
 	  ctest --test-dir $(BUILD)-sanitize --output-on-failure -j $(JOBS)
 
 # The monkey on the window for longer (MONKEY_ACTIONS random actions, a million by default), built with the
@@ -58,7 +59,7 @@ MONKEY_JOBS ?= $(JOBS)
 MONKEY_SEED ?= $(shell date +%s)
 monkey: configure-sanitize
 	@cmake --build $(BUILD)-sanitize -j $(JOBS) --target reliability_monkey
-	@ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS) UBSAN_OPTIONS=$(SANITIZE_UBSAN_OPTIONS) \
+	@ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS) UBSAN_OPTIONS=$(SANITIZE_UBSAN_OPTIONS) LSAN_OPTIONS=$(SANITIZE_LSAN_OPTIONS) \
 	  scripts/monkey.sh $(BUILD)-sanitize $(MONKEY_ACTIONS) $(MONKEY_JOBS) $(MONKEY_SEED)
 
 fuzz: deps

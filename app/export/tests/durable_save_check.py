@@ -50,8 +50,12 @@ def prepare(scenario):
 
 def trace(target, *strace_options):
     log = os.path.join(WORK, "strace.log")
-    result = subprocess.run(["strace", "-f", "-y", "-qq", "-o", log, *strace_options, TOOL, target],
-                            capture_output=True, timeout=60)
+    # The leak checker of a sanitized build cannot run under ptrace; its other checks still do.
+    environment = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
+    # Without address space randomisation the process makes the same calls in the same number every run, so
+    # that a count taken from one run names the same call in the next, sanitized builds included.
+    result = subprocess.run(["setarch", "-R", "strace", "-f", "-y", "-qq", "-o", log, *strace_options, TOOL, target],
+                            capture_output=True, timeout=60, env=environment)
     with open(log, encoding="utf-8", errors="replace") as file:
         calls = []
         for line in file:
