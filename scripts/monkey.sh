@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the monkey of tests/reliability on the window for long: ACTIONS random actions, shared among JOBS
 # processes that run side by side, each with a seed of its own (SEED + its number) and a private print queue.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: monkey.sh BUILD_DIR ACTIONS JOBS SEED
 # Each process prints its seed, its progress and its figures; a failing one prints its seed and last actions.
