@@ -33,17 +33,23 @@ private:
 
 void InstallQtTranslations(QCoreApplication& application)
 {
+    static_cast<void>(InstallQtTranslations(application, QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+}
+
+bool InstallQtTranslations(QCoreApplication& application, const QString& folder)
+{
     const QString name = QStringLiteral("kondiciogram-qt-translator");
     if (application.findChild<QTranslator*>(name))
-        return;
+        return true;
     auto* qt = new QTranslator(&application);
     qt->setObjectName(name);
-    if (!qt->load(QStringLiteral("qtbase_sk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!qt->load(QStringLiteral("qtbase_sk"), folder)) {
         delete qt;
-        return;
+        return false;
     }
     QCoreApplication::installTranslator(qt);
     QCoreApplication::installTranslator(new TStandardButtonTexts(*qt, qt));
+    return true;
 }
 
 } // namespace kondiciogram
