@@ -20,7 +20,8 @@ git clone --quiet --no-hardlinks "$top" "$clone"
 chown -R "$user:$(id -gn "$user")" "$clone"
 
 echo "check-as-user: make check as $user in $clone"
-# The environment of a login, not root's: Debian's PATH for ordinary users has no sbin folders.
+# The environment of a login, not root's: Debian's PATH for ordinary users has no sbin folders. Only the
+# choice of warnings as errors comes along, so that CI builds both ways alike.
 runuser -u "$user" -- env -i HOME="$home" USER="$user" LOGNAME="$user" SHELL=/bin/bash LANG=C.UTF-8 \
   PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games \
-  bash -c 'cd "$1" && make check' check-as-user "$clone"
+  bash -c 'cd "$1" && make check WERROR="$2"' check-as-user "$clone" "${WERROR:-OFF}"
