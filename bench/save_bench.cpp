@@ -113,15 +113,25 @@ std::string ReadFile(const std::string& path)
     return bytes;
 }
 
-// A floor with other settings or other pixels would measure another encode: its file must hold
-// exactly the bytes the program writes.
-bool FloorWritesTheProgramsFile(const QImage& rgb, const std::string& path)
+// The bare encode into a new file, forced to disk when asked; false when the file cannot be made.
+bool BareEncodeToNewFile(const QImage& rgb, const std::string& path, bool sync)
 {
     const int file = OpenNew(path);
     if (file < 0)
         return false;
     BareEncode(rgb, file);
+    if (sync)
+        ::fsync(file);
     ::close(file);
+    return true;
+}
+
+// A floor with other settings or other pixels would measure another encode: its file must hold
+// exactly the bytes the program writes.
+bool FloorWritesTheProgramsFile(const QImage& rgb, const std::string& path)
+{
+    if (!BareEncodeToNewFile(rgb, path, false))
+        return false;
     const std::string bytes = ReadFile(path);
     bool same = true;
     for (const QImage& chart : {WorkedExampleChart(), WorkedExampleCanvas().Surface()}) {
@@ -161,13 +171,10 @@ void BareJpegFloor(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        const int file = OpenNew(path);
-        if (file < 0) {
+        if (!BareEncodeToNewFile(rgb, path, false)) {
             state.SkipWithError("cannot open the floor's file");
             break;
         }
-        BareEncode(rgb, file);
-        ::close(file);
         NewName(state, path.c_str());
     }
 }
@@ -182,25 +189,13 @@ void EncodeChartJpegBench(benchmark::State& state)
     }
 }
 
-// The bare encode into a new file, forced to disk; false when the file cannot be made.
-bool BareEncodeSynced(const QImage& rgb, const std::string& path)
-{
-    const int file = OpenNew(path);
-    if (file < 0)
-        return false;
-    BareEncode(rgb, file);
-    ::fsync(file);
-    ::close(file);
-    return true;
-}
-
 // The bare encode's file, forced to disk as the save forces its own.
 void BareJpegFloorFsync(benchmark::State& state)
 {
     const QImage rgb = WorkedExampleChart().convertToFormat(QImage::Format_RGB888);
     const std::string path = FilePath("bare-fsync.jpg");
     for (auto _ : state) {
-        if (!BareEncodeSynced(rgb, path)) {
+        if (!BareEncodeToNewFile(rgb, path, true)) {
             state.SkipWithError("cannot open the floor's file");
             break;
         }
@@ -218,7 +213,7 @@ void BareJpegDurableFloor(benchmark::State& state)
     const std::string temporary = path + ".tmp";
     const std::string folder = Folder();
     for (auto _ : state) {
-        if (!BareEncodeSynced(rgb, temporary)) {
+        if (!BareEncodeToNewFile(rgb, temporary, true)) {
             state.SkipWithError("cannot open the floor's temporary file");
             break;
         }
