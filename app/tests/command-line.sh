@@ -13,11 +13,11 @@ program=$1
 version=$2
 work=$(mktemp -d)
 started=
-trap '[ -n "$started" ] && kill "$started" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$started" ] && kill "$started" 2>/dev/null && wait "$started"; rm -rf "$work"' EXIT
 
-no_display() {
-  env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE "$@"
-}
+# An array rather than a function, so that a program started with it in the background is $! itself, not a
+# subshell around it that a kill would leave the program behind.
+no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE)
 
 failures=0
 fail() {
@@ -50,7 +50,7 @@ for row in "${cases[@]}"; do
   IFS='|' read -r arguments expected_status stream expected <<<"$row"
   read -r -a argv <<<"$arguments"
   status=0
-  no_display timeout 20 "$program" "${argv[@]}" >"$work/stdout" 2>"$work/stderr" || status=$?
+  "${no_display[@]}" timeout 20 "$program" "${argv[@]}" >"$work/stdout" 2>"$work/stderr" || status=$?
   what="kondiciogram $arguments"
   if [ "$status" -ne "$expected_status" ]; then
     fail "$what: exit code $status, expected $expected_status"
@@ -69,7 +69,7 @@ done
 
 # An answer that cannot be written is a failure, not a silent success.
 status=0
-no_display timeout 20 "$program" --version >/dev/full 2>"$work/stderr" || status=$?
+"${no_display[@]}" timeout 20 "$program" --version >/dev/full 2>"$work/stderr" || status=$?
 [ "$status" -eq 1 ] || fail "kondiciogram --version >/dev/full: exit code $status, expected 1"
 [ -s "$work/stderr" ] || fail "kondiciogram --version >/dev/full: no message on stderr"
 
@@ -80,7 +80,7 @@ starts=(
 )
 for arguments in "${starts[@]}"; do
   read -r -a argv <<<"$arguments"
-  no_display "$program" "${argv[@]}" >"$work/stdout" 2>"$work/stderr" &
+  "${no_display[@]}" "$program" "${argv[@]}" >"$work/stdout" 2>"$work/stderr" &
   started=$!
   sleep 1
   if kill -0 "$started" 2>/dev/null; then
