@@ -14,7 +14,13 @@ struct TBirthDate {
     friend bool operator==(const TBirthDate&, const TBirthDate&) = default;
 };
 
+// The earliest birth year the calculation accepts; the year has no upper bound.
+inline constexpr std::int32_t EarliestYear = 1880;
+
 // True when the date exists in the Gregorian calendar.
 bool IsRealDate(const TBirthDate& date);
+
+// True when the calculation accepts the date: it exists and its year is EarliestYear or later.
+bool IsAcceptedDate(const TBirthDate& date);
 
 } // namespace kondiciogram

@@ -17,7 +17,7 @@ std::optional<TCalculation> Calculate(TInputRecord& record, const TFieldTexts& f
     TCalculation calculation;
     calculation.first = {fields.firstName, fields.firstMaiden, dates->first, CountDays(dates->first)};
     calculation.second = {fields.secondName, fields.secondMaiden, dates->second, CountDays(dates->second)};
-    calculation.agreement = ComputeAgreement(calculation.second.dayCount - calculation.first.dayCount);
+    calculation.agreement = ComputeAgreement(DayDifference(dates->first, dates->second));
     return calculation;
 }
 

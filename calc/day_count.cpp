@@ -3,25 +3,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "day_count.h"
 
-#include <chrono>
+#include "gregorian_cycle.h"
 
 namespace kondiciogram {
 
 namespace {
 
-constexpr std::int64_t DaysPer400Years = 146097;
-
-// Days since the civil epoch. std::chrono covers the years up to 32767; the Gregorian
-// calendar repeats every 400 years, so any later year is shifted into range by whole cycles.
-std::int64_t SerialDay(std::int64_t year, unsigned month, unsigned day)
+// Days since the civil epoch, for any year.
+std::int64_t SerialDay(std::int64_t year, std::int32_t month, std::int32_t day)
 {
-    std::int64_t cycles = (year - 2000) / 400;
-    if ((year - 2000) % 400 < 0)
-        --cycles;
-    const auto yearInCycle = static_cast<int>(year - cycles * 400);
-    const std::chrono::sys_days days{std::chrono::year{yearInCycle} / std::chrono::month{month}
-                                     / std::chrono::day{day}};
-    return days.time_since_epoch().count() + cycles * DaysPer400Years;
+    const TCycleDate inCycle = InCycleOf2000(year, month, day);
+    return std::chrono::sys_days{inCycle.date}.time_since_epoch().count() + inCycle.cycles * DaysPerCycle;
 }
 
 } // namespace
@@ -29,7 +21,7 @@ std::int64_t SerialDay(std::int64_t year, unsigned month, unsigned day)
 std::int64_t CountDays(const TBirthDate& birth)
 {
     return SerialDay(ReferenceDate.year, ReferenceDate.month, ReferenceDate.day)
-           - SerialDay(birth.year, static_cast<unsigned>(birth.month), static_cast<unsigned>(birth.day));
+           - SerialDay(birth.year, birth.month, birth.day);
 }
 
 std::int64_t DayDifference(const TBirthDate& first, const TBirthDate& second)

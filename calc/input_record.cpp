@@ -79,11 +79,6 @@ std::optional<TBirthDate> ReadDate(TInputRecord& record)
     return date;
 }
 
-bool InRange(std::int32_t value, std::int32_t low, std::int32_t high)
-{
-    return value >= low && value <= high;
-}
-
 } // namespace
 
 std::optional<TParsedDates> TInputRecord::ParseRecord()
@@ -105,13 +100,7 @@ std::optional<TParsedDates> TInputRecord::ParseRecord()
             return std::nullopt;
     }
     const auto second = ReadDate(*this);
-    if (!first || !second)
-        return std::nullopt;
-
-    const bool valid = InRange(second->month, 1, 12) && InRange(first->month, 1, 12) && InRange(second->day, 1, 31)
-                       && InRange(first->day, 1, 31) && second->year >= 1880 && first->year >= 1880
-                       && IsRealDate(*second) && IsRealDate(*first);
-    if (!valid)
+    if (!first || !second || !IsAcceptedDate(*second) || !IsAcceptedDate(*first))
         return std::nullopt;
     return TParsedDates{*first, *second};
 }
