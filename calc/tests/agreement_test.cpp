@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds, RateAgreementTest,
                                          RatingCase{99, "Takmer uplna zhoda"}, RatingCase{100, "Uplna zhoda"}),
                          [](const auto& row) { return "Percent" + std::to_string(row.param.percent); });
 
-TEST(Agreement, WorkedExample)
+TEST(AgreementTest, WorkedExample)
 {
     const auto result = ComputeAgreement(DayDifference({12, 5, 1970}, {3, 11, 1972}));
     EXPECT_EQ(result.dayDifference, -906);
@@ -94,7 +94,7 @@ TEST(Agreement, WorkedExample)
     EXPECT_EQ(result.overallPercent, 19);
 }
 
-TEST(Agreement, SameDayIsFullAgreement)
+TEST(AgreementTest, SameDayIsFullAgreement)
 {
     const auto result = ComputeAgreement(0);
     for (const auto& cycle : result.cycles) {
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Signs, FourteenDaysTest, testing::Values(14, -14), [](c
     return row.param < 0 ? std::string("Minus14") : std::string("Plus14");
 });
 
-TEST(Agreement, FoldsJustAboveHalfThePeriod)
+TEST(AgreementTest, FoldsJustAboveHalfThePeriod)
 {
     const auto cycle = CycleAgreement(12, 23);
     EXPECT_EQ(cycle.distance, 11);

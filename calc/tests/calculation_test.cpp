@@ -5,23 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "worked_example.h"
+
 using namespace kondiciogram;
 
-namespace {
-
-TFieldTexts WorkedExample()
-{
-    return {"12", "5", "1970", "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova"};
-}
-
-} // namespace
-
-TEST(Calculation, WorkedExample)
+TEST(CalculationTest, WorkedExample)
 {
     TInputRecord record;
-    const auto calculation = Calculate(record, WorkedExample());
+    const auto calculation = Calculate(record, test::WorkedExampleFields());
     ASSERT_TRUE(calculation);
-    EXPECT_EQ(record.Text(), "12.5.1970# Jan Novak(sl.) #\r\n|3.11.1972# Eva Novakova(sl.Kovacova) #");
+    EXPECT_EQ(record.Text(), test::WorkedExampleRecord);
     EXPECT_EQ(calculation->first.name, "Jan Novak");
     EXPECT_EQ(calculation->first.maiden, "");
     EXPECT_EQ(calculation->first.birth, (TBirthDate{12, 5, 1970}));
@@ -37,9 +30,9 @@ TEST(Calculation, WorkedExample)
 }
 
 // The dates come from the record, not from the field texts: leading zeros and stray characters are gone.
-TEST(Calculation, DatesAreTheOnesReadBack)
+TEST(CalculationTest, DatesAreTheOnesReadBack)
 {
-    TFieldTexts fields = WorkedExample();
+    TFieldTexts fields = test::WorkedExampleFields();
     fields.firstDay = "012";
     fields.secondYear = "19x72";
     TInputRecord record;
@@ -49,13 +42,13 @@ TEST(Calculation, DatesAreTheOnesReadBack)
     EXPECT_EQ(calculation->second.birth, (TBirthDate{3, 11, 1972}));
 }
 
-TEST(Calculation, RejectedDateGivesNoResultAndTheNextCalculationStartsAfresh)
+TEST(CalculationTest, RejectedDateGivesNoResultAndTheNextCalculationStartsAfresh)
 {
-    TFieldTexts fields = WorkedExample();
+    TFieldTexts fields = test::WorkedExampleFields();
     fields.secondMonth = "13";
     TInputRecord record;
     EXPECT_FALSE(Calculate(record, fields));
-    const auto next = Calculate(record, WorkedExample());
+    const auto next = Calculate(record, test::WorkedExampleFields());
     ASSERT_TRUE(next);
     EXPECT_EQ(next->agreement.overallPercent, 19);
 }

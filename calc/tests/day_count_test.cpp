@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Differences, DayDifferenceTest,
 
 // The reference counts on its own, one day at a time from 1 December 2000, with the Gregorian month
 // lengths written out: every date from 1880 to 2399 must get the count of the walk.
-TEST(CountDays, MatchesADayByDayWalkOverTheWholeRange)
+TEST(DayCountTest, MatchesADayByDayWalkOverTheWholeRange)
 {
     constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const auto daysIn = [&](int month, int year) {
@@ -108,7 +108,7 @@ TEST(CountDays, MatchesADayByDayWalkOverTheWholeRange)
     }
 }
 
-TEST(CountDays, LargestYearDoesNotOverflow)
+TEST(DayCountTest, LargestYearDoesNotOverflow)
 {
     const TBirthDate last{31, 12, 2147483647};
     const std::int64_t years = 2147483647LL - 2000;

@@ -7,14 +7,11 @@
 
 #include <string>
 
+#include "worked_example.h"
+
 using namespace kondiciogram;
 
 namespace {
-
-TFieldTexts WorkedExample()
-{
-    return {"12", "5", "1970", "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova"};
-}
 
 std::optional<TParsedDates> Parse(const TFieldTexts& fields)
 {
@@ -25,7 +22,7 @@ std::optional<TParsedDates> Parse(const TFieldTexts& fields)
 
 TFieldTexts WithDates(std::string d1, std::string m1, std::string y1, std::string d2, std::string m2, std::string y2)
 {
-    TFieldTexts f = WorkedExample();
+    TFieldTexts f = test::WorkedExampleFields();
     f.firstDay = std::move(d1);
     f.firstMonth = std::move(m1);
     f.firstYear = std::move(y1);
@@ -37,14 +34,14 @@ TFieldTexts WithDates(std::string d1, std::string m1, std::string y1, std::strin
 
 } // namespace
 
-TEST(InputRecord, WorkedExampleBytes)
+TEST(InputRecordTest, WorkedExampleBytes)
 {
     TInputRecord record;
-    BuildInputRecord(record, WorkedExample());
-    EXPECT_EQ(record.Text(), "12.5.1970# Jan Novak(sl.) #\r\n|3.11.1972# Eva Novakova(sl.Kovacova) #");
+    BuildInputRecord(record, test::WorkedExampleFields());
+    EXPECT_EQ(record.Text(), test::WorkedExampleRecord);
 }
 
-TEST(InputRecord, FixedPiecesAddTwentyFiveBytes)
+TEST(InputRecordTest, FixedPiecesAddTwentyFiveBytes)
 {
     TInputRecord record;
     TFieldTexts f{"1", "2", "1990", "", "", "3", "4", "1991", "", ""};
@@ -53,7 +50,7 @@ TEST(InputRecord, FixedPiecesAddTwentyFiveBytes)
     EXPECT_EQ(record.Text().size(), 25u + 12u);
 }
 
-TEST(InputRecord, DateTextsKeepOnlyDigitsAndFullStops)
+TEST(InputRecordTest, DateTextsKeepOnlyDigitsAndFullStops)
 {
     TInputRecord record;
     TFieldTexts f{" 1a", "-2", "19 90", "x", "", "3", "4", "1991", "y", ""};
@@ -61,9 +58,9 @@ TEST(InputRecord, DateTextsKeepOnlyDigitsAndFullStops)
     EXPECT_EQ(record.Text().substr(0, 9), "1.2.1990#");
 }
 
-TEST(InputRecord, NamesAreKeptAsUtf8)
+TEST(InputRecordTest, NamesAreKeptAsUtf8)
 {
-    TFieldTexts f = WorkedExample();
+    TFieldTexts f = test::WorkedExampleFields();
     f.firstName = "Ľubomír Šťastný";
     f.secondMaiden = "Ďurčová";
     TInputRecord record;
@@ -73,15 +70,15 @@ TEST(InputRecord, NamesAreKeptAsUtf8)
     ASSERT_TRUE(record.ParseRecord());
 }
 
-TEST(InputRecord, ParsesTheWorkedExample)
+TEST(InputRecordTest, ParsesTheWorkedExample)
 {
-    const auto dates = Parse(WorkedExample());
+    const auto dates = Parse(test::WorkedExampleFields());
     ASSERT_TRUE(dates);
     EXPECT_EQ(dates->first, (TBirthDate{12, 5, 1970}));
     EXPECT_EQ(dates->second, (TBirthDate{3, 11, 1972}));
 }
 
-TEST(InputRecord, LeadingZerosAreOrdinaryDigits)
+TEST(InputRecordTest, LeadingZerosAreOrdinaryDigits)
 {
     const auto dates = Parse(WithDates("05", "01", "01990", "007", "12", "2000"));
     ASSERT_TRUE(dates);
@@ -89,18 +86,18 @@ TEST(InputRecord, LeadingZerosAreOrdinaryDigits)
     EXPECT_EQ(dates->second, (TBirthDate{7, 12, 2000}));
 }
 
-TEST(InputRecord, ResetReusesTheRecordWithoutTraces)
+TEST(InputRecordTest, ResetReusesTheRecordWithoutTraces)
 {
     TInputRecord record;
-    TFieldTexts longer = WorkedExample();
+    TFieldTexts longer = test::WorkedExampleFields();
     longer.secondName = std::string(500, 'z');
     BuildInputRecord(record, longer);
-    BuildInputRecord(record, WorkedExample());
-    EXPECT_EQ(record.Text(), "12.5.1970# Jan Novak(sl.) #\r\n|3.11.1972# Eva Novakova(sl.Kovacova) #");
+    BuildInputRecord(record, test::WorkedExampleFields());
+    EXPECT_EQ(record.Text(), test::WorkedExampleRecord);
     EXPECT_EQ(record.ParseRecord()->second, (TBirthDate{3, 11, 1972}));
 }
 
-TEST(InputRecord, ReadNumberStopsBeforeTheFirstNonDigit)
+TEST(InputRecordTest, ReadNumberStopsBeforeTheFirstNonDigit)
 {
     TInputRecord record;
     record.AppendText("42x");
@@ -230,7 +227,7 @@ class BarInFirstNamesTest : public testing::TestWithParam<BarCase> { };
 
 TEST_P(BarInFirstNamesTest, SecondDateStillComesFromItsFields)
 {
-    TFieldTexts f = WorkedExample();
+    TFieldTexts f = test::WorkedExampleFields();
     f.firstName = GetParam().firstName;
     f.firstMaiden = GetParam().firstMaiden;
     TInputRecord record;
@@ -251,9 +248,9 @@ INSTANTIATE_TEST_SUITE_P(Bars, BarInFirstNamesTest,
                                          BarCase{"HashesAndDigits", "#12.5.1970#", "(sl.) #"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST(InputRecord, HundredThousandCharacterNames)
+TEST(InputRecordTest, HundredThousandCharacterNames)
 {
-    TFieldTexts f = WorkedExample();
+    TFieldTexts f = test::WorkedExampleFields();
     std::string longName;
     for (int i = 0; i < 100000; ++i)
         longName += (i % 2 ? "ž" : "|");
