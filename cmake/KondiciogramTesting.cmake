@@ -8,6 +8,8 @@ set(KONDICIOGRAM_TEST_RUNTIME_DIR ${CMAKE_BINARY_DIR}/xdg-runtime)
 file(MAKE_DIRECTORY ${KONDICIOGRAM_TEST_RUNTIME_DIR})
 file(CHMOD ${KONDICIOGRAM_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(KONDICIOGRAM_SCRIPTS_DIR ${PROJECT_SOURCE_DIR}/scripts)
+# The roads are Python on Debian's own interpreter, the one its accessibility bindings are built for.
+find_program(KONDICIOGRAM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
 # kondiciogram_add_test(<name>
 #     [SOURCES <file>...] [LINK <library>...]   builds the program <name> from these

@@ -1,0 +1,83 @@
+# Processes of the roads: started with a known id, stopped by that id and waited for, and bounded polls.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+# The window's title, as the program sets it.
+TITLE = "x" * 50
+
+
+class RoadError(Exception):
+    """A road cannot go on; the message says what was wanted and what was found."""
+
+
+class Skip(Exception):
+    """This machine cannot run the road at all; the message says why."""
+
+
+def poll(tries, condition, interval=0.1):
+    """Runs condition every interval seconds until it holds, at most tries times."""
+    for _ in range(tries):
+        if condition():
+            return True
+        time.sleep(interval)
+    return False
+
+
+def missing_tools(tools, env=None):
+    path = (env or os.environ).get("PATH", os.defpath)
+    return [tool for tool in tools if shutil.which(tool, path=path) is None]
+
+
+def require_tools(tools, env=None):
+    missing = missing_tools(tools, env)
+    if missing:
+        raise RoadError(f"missing {', '.join(missing)} (scripts/install-deps.sh installs it)")
+
+
+def start(argv, env, **options):
+    """Starts argv; the caller stops it with stop()."""
+    return subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, **options)
+
+
+def alive(process):
+    return process is not None and process.poll() is None
+
+
+def stop(process, seconds=5.0):
+    """TERM, a bounded wait, then KILL; always waited for, so that nothing is left behind."""
+    if process is None or process.returncode is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def run(argv, env, timeout=10, check=True, **options):
+    """A short command whose output the caller wants: its stdout, or None where it failed and check is off."""
+    try:
+        result = subprocess.run(argv, env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                timeout=timeout, **options)
+    except subprocess.TimeoutExpired as error:
+        if check:
+            raise RoadError(f"{argv[0]} took more than {timeout} s") from error
+        return None
+    if result.returncode != 0:
+        if check:
+            raise RoadError(f"{' '.join(argv)} failed ({result.returncode}): {result.stderr.strip()[:300]}")
+        return None
+    return result.stdout
+
+
+def exit_on_signals():
+    """TERM and INT end the road through its cleanup, so that what it started is stopped."""
+    for number in (signal.SIGTERM, signal.SIGINT):
+        signal.signal(number, lambda *_: sys.exit(1))

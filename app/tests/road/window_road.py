@@ -1,0 +1,322 @@
+# The end-to-end road through the window on one desktop: every step checked as a user would see it.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# The road: both persons typed and Enter on Prepocitaj; the chart on screen is the program's own drawing pixel
+# for pixel (the chart check); Tlac with no printer and its error box; saved through the save dialog, the file is
+# that chart's JPEG. Novy vypocet, Enter along the fields to the second person's day, a new day typed over the
+# selected one, the new chart. The same name saved again: the replace question answered Nie keeps the file, Ano
+# replaces it. Novy vypocet, an impossible date, the error box "Chyba". Tab back to the first field, the first
+# name copied and pasted over the year, the error box of a date field that holds no number. Shift+Tab back, the
+# date typed over, the chart again. After every dialog the keyboard is back in the window and the next key
+# reaches the control that had it; window and dialog titles are checked where the desktop has them; the program
+# writes nothing. At scale 2 the road is the first chart, shown with every pixel doubled and not blurred, and
+# its file, which holds the same pixels as at scale 1.
+#
+# Leaves in OUT: window-input.png, chart-*.png (screenshot, -expected, -diff), save-dialog.png,
+# replace-question.png, error-box.png, number-error-box.png, saved-chart.jpg, and on openbox window-frame.png.
+import filecmp
+import os
+import re
+import shutil
+import subprocess
+import time
+
+from . import process, steps
+from .process import TITLE, RoadError
+
+# The window's client area and where the desktop is asked to put it, at scale 1.
+WINDOW_POSITION = (235, 99)
+WINDOW_SIZE = (667, 540)
+# Where the chart's top left corner lies in the window's client area, at scale 1.
+CHART_ORIGIN = (16, 8)
+SAVED_NAME = "chart"
+SAVE_DIALOG = "Uložiť ako"
+ERROR_BOX = "Chyba"
+REPLACE_QUESTION = "Uloz"
+# Mean absolute error, a fraction of full scale, that JPEG's loss may leave between the file and the chart.
+JPEG_ERROR = 0.02
+
+
+def _tools_of(desktop):
+    tools = ["xdotool", "xwininfo", "import", "identify", "compare"]
+    if desktop.kind == "wayland":
+        tools.append("weston-screenshooter")
+    return tools
+
+
+class WindowRoad:
+    """The road for program on its desktop; chart_check renders the chart the window must show."""
+
+    def __init__(self, program, chart_check, out, saved_dir):
+        self.program = program
+        self.desktop = program.desktop
+        self.chart_check = chart_check
+        self.out = out
+        self.work = program.work
+        self.saved_dir = saved_dir
+        self.saved = os.path.join(saved_dir, f"{SAVED_NAME}.jpg")
+        self.scale = self.desktop.scale
+        self.chart_origin = None
+        self.calculated_at = None
+
+    @staticmethod
+    def tools(desktop):
+        return _tools_of(desktop)
+
+    # ---- Pieces.
+
+    def settled_shot(self, window, file, dialog=False):
+        """A screenshot for people to look at, taken once two in a row are the same, or after a bounded number."""
+        previous = None
+        for _ in range(20):
+            if dialog:
+                self.desktop.screenshot_dialog(window, file)
+            else:
+                self.desktop.screenshot(window, file)
+            current = process.run(["identify", "-format", "%#", file], self.desktop.env, check=False)
+            if current and current == previous:
+                return
+            previous = current
+            time.sleep(0.1)
+
+    def dialog_shot(self, file):
+        dialogs = self.program.dialogs()
+        self.settled_shot(dialogs[0][0] if dialogs else self.program.window, file, dialog=True)
+
+    def calculate(self):
+        self.calculated_at = int(time.time())
+        steps.calculate(self.program)
+
+    def check_chart(self, name, fields):
+        """Polls until the window shows the chart of these fields, calculated since the last calculate(), and
+        leaves the JPEG the program saves of it in the work folder as NAME-expected.jpg."""
+        shot, expected, diff = (os.path.join(self.out, f"{name}{suffix}.png") for suffix in ("", "-expected", "-diff"))
+        env = dict(self.desktop.env, QT_QPA_PLATFORM="offscreen")
+        log = ""
+        for _ in range(50):
+            self.program.check_alive(f"showing the chart {name}")
+            self.desktop.screenshot(self.program.window, shot)
+            argv = [self.chart_check, "--origin", ",".join(map(str, self.chart_origin)), "--scale", str(self.scale),
+                    "--times", str(self.calculated_at), str(int(time.time())), "--jpeg",
+                    os.path.join(self.work, f"{name}-expected.jpg"), shot, expected, diff, *fields]
+            result = subprocess.run(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                    stderr=subprocess.STDOUT, text=True, timeout=60, check=False)
+            log = result.stdout
+            if result.returncode == 0:
+                break
+            time.sleep(0.2)
+        print(log, end="", flush=True)
+        if result.returncode != 0:
+            raise RoadError(f"the chart on screen ({shot}) is not the chart of: {' '.join(fields)}; see {diff}")
+
+    def check_saved(self, name):
+        """The saved file is a 640x480 baseline colour JPEG holding exactly the chart NAME shown."""
+        env = self.desktop.env
+        facts = process.run(["identify", "-format",
+                             "%m %wx%h %[colorspace] %[interlace] %[jpeg:colorspace]\n", self.saved], env).strip()
+        print(f"saved: {facts}", flush=True)
+        # Interlace None is baseline (a progressive file says JPEG); colour space 2 is YCbCr, a colour JPEG.
+        if facts != "JPEG 640x480 sRGB None 2":
+            raise RoadError(f"{self.saved} is not a 640x480 baseline colour JPEG")
+        # JPEG's error aside, the file shows the chart ...
+        result = subprocess.run(["compare", "-metric", "MAE", self.saved,
+                                         os.path.join(self.out, f"{name}-expected.png"), "null:"],
+                                env=env, capture_output=True, text=True, timeout=30, check=False)
+        error = (result.stderr + result.stdout).strip()
+        print(f"saved file against the chart on screen, mean absolute error: {error}", flush=True)
+        match = re.search(r"\(([0-9.eE+-]+)\)", error)
+        if not match or float(match.group(1)) >= JPEG_ERROR:
+            raise RoadError(f"{self.saved} does not show the chart")
+        # ... and it is byte for byte what the program makes of the chart on screen, time of processing included.
+        if not filecmp.cmp(self.saved, os.path.join(self.work, f"{name}-expected.jpg"), shallow=False):
+            raise RoadError(f"{self.saved} is not the JPEG of the chart on screen")
+        self.check_only_saved()
+
+    def check_only_saved(self):
+        found = sorted(os.listdir(self.saved_dir))
+        if found != [f"{SAVED_NAME}.jpg"]:
+            raise RoadError(f"the folder holds more than {SAVED_NAME}.jpg: {found}")
+
+    def open_save_dialog(self):
+        self.program.key("Return")
+        self.program.wait_dialog(SAVE_DIALOG)
+
+    def error_box(self, what, shot=None):
+        """The error box is there; Enter closes it, the keyboard is back."""
+        self.program.wait_dialog(ERROR_BOX)
+        if shot:
+            self.dialog_shot(os.path.join(self.out, shot))
+        steps.answer(self.program, "Return")
+        self.program.wait_no_dialog()
+        self.program.check_focus_back(what)
+
+    def error_box_again_escape(self, what):
+        """Enter on the control that had the keyboard shows the box again; Escape closes it."""
+        self.program.key("Return")
+        self.program.wait_dialog(ERROR_BOX)
+        steps.answer(self.program, "Escape")
+        self.program.wait_no_dialog()
+        self.program.check_focus_back(f"{what} closed with Escape")
+
+    # ---- The steps of the road.
+
+    def the_window(self):
+        self.program.wait_window(TITLE)
+        window = self.program.window
+        kind, scale = self.desktop.kind, self.scale
+        if kind == "wayland":
+            top = next(top for top in self.desktop.toplevels(self.program.pid) if top["id"] == window)
+            print(f"toplevel at {top['position']} (the desktop's choice), content {top['opaque']}, "
+                  f"app id \"{top['app_id']}\"", flush=True)
+            if top["app_id"] != "kondiciogram":
+                raise RoadError(f"the app id is \"{top['app_id']}\", not kondiciogram")
+            if not top["opaque"] or top["opaque"][2:] != WINDOW_SIZE:
+                raise RoadError(f"the window's content is not {WINDOW_SIZE[0]}x{WINDOW_SIZE[1]}: {top['opaque']}")
+            content = top["opaque"][:2]
+        elif kind == "openbox":
+            if not process.poll(100, lambda: self.desktop.active() == window):
+                raise RoadError("openbox did not make the new window the active one")
+            if not process.poll(50, lambda: self.desktop.focused() == window):
+                raise RoadError("the new window did not get the keyboard focus")
+            # openbox places the frame at the window's position; the client area sits inside it.
+            left, top, width, height = self.desktop.geometry(window)
+            frame_left, frame_right, frame_top, frame_bottom = self.desktop.frame_extents(window)
+            print(f"client area {width}x{height} at {left},{top}; frame extents {frame_left} {frame_right} "
+                  f"{frame_top} {frame_bottom}", flush=True)
+            if frame_top <= 0:
+                raise RoadError("openbox gave the window no frame with a title bar")
+            if (left - frame_left, top - frame_top) != WINDOW_POSITION or (width, height) != WINDOW_SIZE:
+                raise RoadError(f"the frame is not at {WINDOW_POSITION} around a {WINDOW_SIZE} client area")
+            shown = self.desktop.title(window)
+            if shown != TITLE:
+                raise RoadError(f'openbox\'s title bar shows "{shown}", not the title')
+            frame = (f"{width + frame_left + frame_right}x{height + frame_top + frame_bottom}"
+                     f"+{left - frame_left}+{top - frame_top}")
+            self.desktop.x("import", "-window", "root", "-crop", frame, "+repage",
+                           os.path.join(self.out, "window-frame.png"), timeout=20)
+            content = (0, 0)
+        else:
+            # Nothing gives a new window the keyboard here: the test does.
+            self.desktop.focus(window)
+            # With no window manager there is no frame: the client area itself sits at the window's position.
+            left, top, width, height = self.desktop.geometry(window)
+            print(f"client area {width}x{height} at {left},{top} (device pixels)", flush=True)
+            if (left, top, width, height) != tuple(side * scale for side in WINDOW_POSITION + WINDOW_SIZE):
+                raise RoadError(f"the window is not {WINDOW_SIZE} at {WINDOW_POSITION} (times {scale})")
+            content = (0, 0)
+        self.chart_origin = tuple((at + chart) * scale for at, chart in zip(content, CHART_ORIGIN))
+        self.desktop.park_pointer()
+
+    def worked_example(self):
+        steps.type_both_persons(self.program, steps.WORKED_EXAMPLE)
+        self.settled_shot(self.program.window, os.path.join(self.out, "window-input.png"))
+        # The keyboard is on Prepocitaj now: Enter calculates.
+        self.calculate()
+        self.check_chart("chart-worked-example", steps.WORKED_EXAMPLE)
+
+    def print_without_printer(self):
+        """From Novy vypocet, Shift+Tab to Tlac, Enter: no printer, its error box; the keyboard back on Tlac."""
+        self.program.key("shift+Tab", "Return")
+        self.error_box("the print error")
+        self.error_box_again_escape("the print error")
+        self.program.key("Tab")
+
+    def save(self):
+        """From Novy vypocet: Tab to Uloz, Enter, the name, Enter; then the dialog again, cancelled."""
+        self.program.key("Tab")
+        self.open_save_dialog()
+        # The file name field has the focus: the typed name needs no click. The dialog opens in the working
+        # folder, so the name needs no path: a typed path lets the completion list swallow a key.
+        self.program.type(SAVED_NAME)
+        self.dialog_shot(os.path.join(self.out, "save-dialog.png"))
+        self.program.key("Return")
+        self.program.wait_no_dialog()
+        if not process.poll(50, lambda: os.path.exists(self.saved) and os.path.getsize(self.saved) > 0):
+            raise RoadError(f"no file {self.saved} after saving")
+        self.check_saved("chart-worked-example")
+        shutil.copy(self.saved, os.path.join(self.out, "saved-chart.jpg"))
+        self.program.check_focus_back("the save dialog")
+        # The keyboard is on Uloz again: Enter opens the dialog, Escape closes it without saving.
+        self.open_save_dialog()
+        self.program.key("Escape")
+        self.program.wait_no_dialog()
+        self.program.check_focus_back("the cancelled save dialog")
+        self.check_only_saved()
+
+    def correction(self):
+        """Novy vypocet, Enter along the chain to the second person's day, typed over."""
+        self.program.key("shift+Tab", "Return")
+        steps.enter_fields(self.program, ("",) * 5 + ("4",) + ("",) * 4)
+        self.calculate()
+        self.check_chart("chart-corrected", steps.CORRECTED)
+
+    def replace(self):
+        """The same name again: the replace question, from the keyboard (the mnemonics n and o)."""
+        before = os.path.join(self.work, "before.jpg")
+        shutil.copy(self.saved, before)
+        self.program.key("Tab")
+        for answer, what in (("n", "Nie"), ("o", "Ano")):
+            print(f"== the replace question, {what}", flush=True)
+            self.open_save_dialog()
+            self.program.type(SAVED_NAME)
+            self.program.key("Return")
+            self.program.wait_dialog(REPLACE_QUESTION)
+            if answer == "n":
+                self.dialog_shot(os.path.join(self.out, "replace-question.png"))
+            steps.answer(self.program, answer)
+            self.program.wait_no_dialog()
+            self.program.check_focus_back(f"the replace question answered {what}")
+            if answer == "n" and not filecmp.cmp(self.saved, before, shallow=False):
+                raise RoadError("Nie changed the file")
+        self.check_saved("chart-corrected")
+        shutil.copy(self.saved, os.path.join(self.out, "saved-chart.jpg"))
+
+    def impossible_date(self):
+        """Novy vypocet, 31.2., Prepocitaj: the error box, closed with Enter, shown again and closed with Escape."""
+        self.program.key("shift+Tab", "Return")
+        steps.walk_to_prepocitaj(self.program, steps.IMPOSSIBLE_DATE)
+        self.program.key("Return")
+        self.error_box("the error box", shot="error-box.png")
+        self.error_box_again_escape("the error box")
+
+    def pasted_text_in_a_date(self):
+        """Text that is no number, pasted into the year: its error box when the field is left."""
+        # Tab from Prepocitaj to Input1, Enter to Input2, Input3, Prvy_meno; each is entered selected whole.
+        self.program.key("Tab", "Return", "Return", "Return")
+        self.program.key("ctrl+c", "shift+Tab", "ctrl+v")
+        # The year field keeps 4 characters of the paste, "Jan ".
+        self.program.key("Return")
+        self.error_box("the error box of the year field", shot="number-error-box.png")
+
+    def date_typed_over(self):
+        """Shift+Tab back from Prvy_meno, where the focus went, to the year, then to the day; each typed over."""
+        self.program.key("shift+Tab")
+        self.program.type(steps.CORRECTED[2])
+        self.program.key("shift+Tab", "shift+Tab")
+        steps.walk_to_prepocitaj(self.program, steps.CORRECTED[:2])
+        self.calculate()
+        self.check_chart("chart-corrected-again", steps.CORRECTED)
+
+    def run(self):
+        """The whole road; at scale 2 its first chart and the save."""
+        road = [("the window", self.the_window),
+                ("both persons typed, Enter on Prepocitaj", self.worked_example)]
+        if self.scale == 1:
+            road.append(("Shift+Tab to Tlac, Enter: no printer", self.print_without_printer))
+        road.append(("saved as chart.jpg", self.save))
+        if self.scale == 1:
+            road += [("Novy vypocet, Enter to the second person's day, a new day typed over it", self.correction),
+                     ("saved again as chart.jpg: the replace question", self.replace),
+                     ("Novy vypocet, 31.2.1970, Prepocitaj: the error box", self.impossible_date),
+                     ("the first name copied, pasted over the year: its error box on Enter",
+                      self.pasted_text_in_a_date),
+                     ("Shift+Tab to the year and the day, both typed over, Prepocitaj", self.date_typed_over)]
+        for title, step in road:
+            print(f"== {title}", flush=True)
+            step()
+        self.program.check_alive("the end of the road")
+        out, err = self.program.output()
+        if out or err:
+            raise RoadError("the program wrote to stdout or stderr")
+        print("the program wrote nothing to stdout or stderr", flush=True)
