@@ -3,23 +3,81 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: atspi_check.py PROGRAM OUT_DIR
-# Runs inside a session bus, on an X display with a window manager (a11y-run.sh sets both up). Starts
-# PROGRAM, follows the AT-SPI focus events while xdotool types into the window, and checks them. Writes
-# OUT_DIR/tree.txt (the accessibility tree) and OUT_DIR/events.txt (every focus event seen).
+# Starts a private desktop with a window manager (the road driver's), and on it a session bus of its own that
+# starts the accessibility bus on demand, with Qt's accessibility switched on; inside that bus it runs itself
+# again, starts PROGRAM, follows the AT-SPI focus events while the road's steps type into the window, and checks
+# them. Writes OUT_DIR/tree.txt (the accessibility tree) and OUT_DIR/events.txt (every focus event seen). Exits
+# 77 (skip) where a part of the stack is missing.
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
-import pyatspi
-from gi.repository import GLib
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+from road import process, steps  # noqa: E402
+from road.desktop import OpenboxDesktop  # noqa: E402
+from road.process import TITLE  # noqa: E402
+from road.program import Program  # noqa: E402
+
+# Set for the run inside the session bus.
+INSIDE = "KONDICIOGRAM_A11Y_INSIDE_BUS"
+# What the session bus and the accessibility bus say about themselves, which is no finding.
+BUS_CHATTER = ("Failed to set fd limit", "Activating service", "Successfully activated",
+               "SpiRegistry daemon is running")
+
+
+def skip(reason):
+    print(f"SKIPPED: a11y: {reason}", file=sys.stderr, flush=True)
+    sys.exit(77)
+
+
+def outside(program_path, out):
+    """The desktop and the session bus around the run inside it."""
+    for tool in ("dbus-run-session", "Xvfb", "openbox", "xdotool", "xprop"):
+        if shutil.which(tool) is None:
+            skip(f"{tool} is not installed")
+    if not os.access("/usr/libexec/at-spi-bus-launcher", os.X_OK):
+        skip("at-spi2-core is not installed")
+    try:
+        import pyatspi  # noqa: F401, pylint: disable=import-outside-toplevel,unused-import
+    except ImportError:
+        skip("python3-pyatspi is not installed")
+    os.makedirs(out, exist_ok=True)
+    for name in ("tree.txt", "events.txt"):
+        if os.path.exists(os.path.join(out, name)):
+            os.remove(os.path.join(out, name))
+    process.exit_on_signals()
+    with tempfile.TemporaryDirectory() as work:
+        os.chmod(work, 0o700)
+        with OpenboxDesktop(work) as desktop:
+            # The desktop is a fresh session without a bus; the check and the program get one of their own.
+            env = dict(desktop.program_env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **{INSIDE: "1"})
+            bus = process.start(["dbus-run-session", "--", sys.executable, "-B", os.path.abspath(__file__),
+                                 program_path, out], env, stderr=subprocess.PIPE, text=True)
+            try:
+                _, errors = bus.communicate(timeout=170)
+            finally:
+                process.stop(bus)
+            for line in errors.splitlines():
+                if not any(chatter in line for chatter in BUS_CHATTER):
+                    print(line, file=sys.stderr)
+            return bus.returncode
+
+
+if __name__ == "__main__" and not os.environ.get(INSIDE):
+    sys.exit(outside(os.path.realpath(sys.argv[1]), os.path.abspath(sys.argv[2])))
+
+import pyatspi  # noqa: E402
+from gi.repository import GLib  # noqa: E402
 
 PROGRAM, OUT = sys.argv[1], sys.argv[2]
 FIRST, SECOND = "prvá osoba", "druhá osoba"
 FIELDS = [f"{what}, {person}" for person in (FIRST, SECOND)
           for what in ("Deň narodenia", "Mesiac narodenia", "Rok narodenia", "Meno a priezvisko", "Rodné priezvisko")]
 BUTTONS = ["Prepočítaj", "Tlač", "Nový výpočet", "Ulož"]
-WORKED_EXAMPLE = ["12", "5", "1970", "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova"]
 RESULT_PARTS = ["19%", "21%", "28%", "9%", "Pomerne nizka zhoda", "Extremne mala zhoda"]
 
 failures = []
@@ -67,10 +125,6 @@ def wait_for(condition, seconds=10.0):
     return condition()
 
 
-def xdotool(*arguments):
-    subprocess.run(["xdotool", *arguments], check=True, timeout=30)
-
-
 def focused_names():
     return [name for role, name, _, _ in events]
 
@@ -115,7 +169,9 @@ def expect_focus(name, what, seconds=10.0):
 
 
 pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-program = subprocess.Popen([PROGRAM], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+work = tempfile.mkdtemp()
+desktop = OpenboxDesktop.attach(dict(os.environ))
+program = Program(desktop, [PROGRAM], work).start()
 try:
     app = None
     wait_for(lambda: find_application() is not None, 20)
@@ -149,20 +205,16 @@ try:
         check(name in controls, f"a group named {name!r}")
 
     # The Enter chain, as a screen reader follows it.
-    wid = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(program.pid), "--name", "^x{50}$"],
-                         check=True, capture_output=True, text=True, timeout=30).stdout.split()[0]
-    xdotool("windowactivate", "--sync", wid)
+    wid = program.wait_window(TITLE)
+    desktop.x("xdotool", "windowactivate", "--sync", wid, timeout=30)
     check(wait_for(lambda: FIELDS[0] in focused_names(), 10), "the focus starts in the first field")
     chain = FIELDS[1:] + ["Prepočítaj"]
-    for text, name in zip(WORKED_EXAMPLE, chain):
-        if text:
-            xdotool("type", "--delay", "20", text)
-        xdotool("key", "Return")
-        expect_focus(name, f"Enter after {text!r}")
+    steps.type_both_persons(program, steps.WORKED_EXAMPLE,
+                            lambda i: expect_focus(chain[i], f"Enter after {steps.WORKED_EXAMPLE[i]!r}"))
 
     # What is announced first after the calculation: Novy vypocet, with the result.
     before = len(events)
-    xdotool("key", "Return")
+    steps.calculate(program)
     expect_focus("Nový výpočet", "Enter on Prepocitaj")
     announced = events[before:before + 1]
     if check(announced, "an announcement after the calculation"):
@@ -172,18 +224,14 @@ try:
         check("Spracované o" in description, f"the announcement holds the time of processing: {description!r}")
 
     # Back to the fields: the focus goes straight to the first one.
-    xdotool("key", "Return")
+    steps.new_calculation(program)
     expect_focus(FIELDS[0], "Enter on Novy vypocet")
 
     # An impossible date: the error box is an alert that says why.
-    xdotool("type", "--delay", "20", "31")
-    xdotool("key", "Return")
-    expect_focus(FIELDS[1], "Enter after the day 31")
-    xdotool("type", "--delay", "20", "2")
-    for name in FIELDS[2:] + ["Prepočítaj"]:
-        xdotool("key", "Return")
-        expect_focus(name, "walking on to Prepocitaj")
-    xdotool("key", "Return")
+    steps.walk_to_prepocitaj(program, steps.IMPOSSIBLE_DATE,
+                             lambda i: expect_focus(chain[i], f"Enter after the day {steps.IMPOSSIBLE_DATE[0]}"
+                                                    if i == 0 else "walking on to Prepocitaj"))
+    steps.calculate(program)
 
     def alert():
         for i in range(app.childCount):
@@ -198,7 +246,7 @@ try:
         check("Zadane vstupne udaje su chybne!" in texts or "Zadane vstupne udaje su chybne!" in box.description,
               f"the error box says 'Zadane vstupne udaje su chybne!': {texts}")
         check(box.getRoleName() == "alert", f"the error box is an alert, not {box.getRoleName()}")
-        xdotool("key", "Return")
+        steps.answer(program, "Return")
         check(wait_for(lambda: alert() is None, 10), "the error box closes on Enter")
     check(wait_for(lambda: focused_names()[-1:] == ["Prepočítaj"], 10), "the focus is back on Prepocitaj")
 
@@ -211,14 +259,11 @@ finally:
     with open(os.path.join(OUT, "events.txt"), "w", encoding="utf-8") as file:
         for role, name, description, showing in events:
             file.write(f"{role}\t{name}\tshowing={showing}\t{description}\n")
-    program.terminate()
-    try:
-        output = program.communicate(timeout=10)[0]
-    except subprocess.TimeoutExpired:
-        program.kill()
-        output = program.communicate()[0]
+    program.stop()
+    output = "".join(program.output())
+    shutil.rmtree(work, ignore_errors=True)
     if output.strip():
-        print("the program printed:", output.decode(errors="replace"))
+        print("the program printed:", output)
 
 print(f"{len(events)} focus events; {len(failures)} failures")
 sys.exit(1 if failures else 0)

@@ -80,6 +80,15 @@ class Desktop:
                    XDG_RUNTIME_DIR=os.path.join(self.work, "runtime"))
         self.env = env
 
+    @classmethod
+    def attach(cls, env, scale=1):
+        """The desktop that another process of the road started and whose environment env is, for a road that
+        runs inside something of its own (a session bus); stop() ends only what this object started."""
+        desktop = cls(os.path.dirname(env["HOME"]), scale)
+        desktop.env = dict(env)
+        desktop.display = env.get("DISPLAY")
+        return desktop
+
     # ---- Start and stop.
 
     def start(self):

@@ -35,6 +35,11 @@ def calculate(program):
     program.key("Return")
 
 
+def new_calculation(program):
+    """Enter on Novy vypocet: the keyboard goes to the first field."""
+    program.key("Return")
+
+
 def walk_to_prepocitaj(program, typed, after_each=None):
     """From the first field: these texts typed into the first fields, Enter over the others to Prepocitaj."""
     enter_fields(program, tuple(typed) + ("",) * (FIELD_COUNT - len(typed)), after_each)

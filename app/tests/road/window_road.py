@@ -217,7 +217,8 @@ class WindowRoad:
 
     def print_without_printer(self):
         """From Novy vypocet, Shift+Tab to Tlac, Enter: no printer, its error box; the keyboard back on Tlac."""
-        self.program.key("shift+Tab", "Return")
+        self.program.key("shift+Tab")
+        self.program.key("Return")
         self.error_box("the print error")
         self.error_box_again_escape("the print error")
         self.program.key("Tab")
@@ -246,7 +247,8 @@ class WindowRoad:
 
     def correction(self):
         """Novy vypocet, Enter along the chain to the second person's day, typed over."""
-        self.program.key("shift+Tab", "Return")
+        self.program.key("shift+Tab")
+        steps.new_calculation(self.program)
         steps.enter_fields(self.program, ("",) * 5 + ("4",) + ("",) * 4)
         self.calculate()
         self.check_chart("chart-corrected", steps.CORRECTED)
@@ -274,7 +276,8 @@ class WindowRoad:
 
     def impossible_date(self):
         """Novy vypocet, 31.2., Prepocitaj: the error box, closed with Enter, shown again and closed with Escape."""
-        self.program.key("shift+Tab", "Return")
+        self.program.key("shift+Tab")
+        steps.new_calculation(self.program)
         steps.walk_to_prepocitaj(self.program, steps.IMPOSSIBLE_DATE)
         self.program.key("Return")
         self.error_box("the error box", shot="error-box.png")
