@@ -11,6 +11,7 @@
 #include <QRgb>
 #include <QString>
 
+#include "chart_geometry.h"
 #include "palette.h"
 
 namespace kondiciogram {
@@ -27,8 +28,8 @@ int ChartPaletteIndex(QRgb rgb);
 
 class TChartCanvas {
 public:
-    static constexpr int Width = 640;
-    static constexpr int Height = 480;
+    static constexpr int Width = ChartWidth;
+    static constexpr int Height = ChartHeight;
 
     // A white picture; font ChartFont(), font colour the window-text colour, pen black at (0, 0).
     TChartCanvas();

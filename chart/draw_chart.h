@@ -16,15 +16,9 @@
 #include "birth_date.h"
 #include "calculation.h"
 #include "chart_canvas.h"
+#include "chart_geometry.h"
 
 namespace kondiciogram {
-
-// Curve geometry: day 0 on the vertical axis, 15 px per day, 5 px per scale unit of 9.
-inline constexpr int CurveOriginX = 31;
-inline constexpr int CurveStep = 15;
-inline constexpr int CurveAmplitude = 5;
-// The zero rows of the three panels; the third lies one row below the background's axis at 383.
-inline constexpr std::array<int, 3> CurveBaseRows{125, 254, 384};
 
 using TClock = std::function<QTime()>;
 QTime SystemClock();

@@ -19,13 +19,11 @@
 #include <string_view>
 #include <vector>
 
+#include "chart_geometry.h"
 #include "palette.h"
 
 namespace kondiciogram {
 namespace {
-
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
 
 // Only exact palette colours may be used: the chart is later drawn and compared by index, so a
 // colour that would need rounding to the nearest entry is a mistake in the layout, not a shade.
@@ -98,13 +96,13 @@ constexpr int kInkWidth = 6; // 5 columns plus the emboldening shift
 
 class Canvas {
 public:
-    Canvas() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, kPaper) { }
+    Canvas() : pixels_(static_cast<std::size_t>(ChartWidth) * ChartHeight, kPaper) { }
 
     void Set(int x, int y, std::uint8_t colour)
     {
-        if (x < 0 || x >= kWidth || y < 0 || y >= kHeight)
+        if (x < 0 || x >= ChartWidth || y < 0 || y >= ChartHeight)
             throw std::logic_error("drawing outside the picture");
-        pixels_[static_cast<std::size_t>(y) * kWidth + x] = colour;
+        pixels_[static_cast<std::size_t>(y) * ChartWidth + x] = colour;
     }
 
     // Both end points are drawn: the layout names the first and the last pixel of every stroke.
@@ -230,9 +228,8 @@ void DrawHeader(Canvas& c)
 
 constexpr int kScaleX0 = 9;      // left edge of the +9 / -9 labels and their arrows
 constexpr int kScaleArrowX = 15; // shaft under the middle of the two-character label
-constexpr int kAxisX = 31;
-constexpr int kDayStep = 15;
-constexpr int kDays = 35;
+// The vertical axis runs one unit past the scale's ends.
+constexpr int kAxisReach = (ScaleUnits + 1) * UnitStep;
 
 // Arrows have a 2 px shaft and a solid head so they carry the same weight as the bold labels.
 // Vertical arrows occupy columns x and x + 1; the head widens by one pixel a side per row.
@@ -256,11 +253,11 @@ void DrawRightArrow(Canvas& c, int tailX, int tipX, int y)
 
 void DrawPanel(Canvas& c, int a, std::string_view cycleLabel, std::uint8_t labelColour)
 {
-    c.HLine(0, kWidth - 1, a, kLine);
-    c.VLine(kAxisX, a - 50, a + 50, kLine);
-    for (int k = 1; k <= 9; ++k) {
-        c.HLine(kAxisX - 2, kAxisX + 2, a - 5 * k, kLine);
-        c.HLine(kAxisX - 2, kAxisX + 2, a + 5 * k, kLine);
+    c.HLine(0, ChartWidth - 1, a, kLine);
+    c.VLine(AxisX, a - kAxisReach, a + kAxisReach, kLine);
+    for (int k = 1; k <= ScaleUnits; ++k) {
+        c.HLine(AxisX - 2, AxisX + 2, a - UnitStep * k, kLine);
+        c.HLine(AxisX - 2, AxisX + 2, a + UnitStep * k, kLine);
     }
 
     // Scale ends: the label sits at the end of the scale, the arrow points from the axis towards it.
@@ -269,8 +266,8 @@ void DrawPanel(Canvas& c, int a, std::string_view cycleLabel, std::uint8_t label
     c.Text(kScaleX0, a + 37, "-9", kLine);
     DrawVerticalArrow(c, kScaleArrowX, a + 35, a + 23);
 
-    for (int day = 1; day <= kDays; ++day) {
-        const int x = kAxisX + kDayStep * day;
+    for (int day = 1; day <= ChartDays; ++day) {
+        const int x = AxisX + DayStep * day;
         const int reach = day % 10 == 0 ? 3 : 2;
         c.VLine(x, a - reach, a + reach, kLine);
         if (day == 1 || day % 5 == 0) {
@@ -283,7 +280,7 @@ void DrawPanel(Canvas& c, int a, std::string_view cycleLabel, std::uint8_t label
     DrawRightArrow(c, 604, 629, a + 6);
     c.Text(617 - Canvas::InkWidth("dni") / 2, a + 12, "dni", kLine);
 
-    c.Text(kAxisX, a + 54, cycleLabel, labelColour);
+    c.Text(AxisX, a + 54, cycleLabel, labelColour);
 }
 
 Canvas DrawBackground()
@@ -292,9 +289,9 @@ Canvas DrawBackground()
     DrawLegends(c);
     DrawEmblem(c);
     DrawHeader(c);
-    DrawPanel(c, 125, "Fyzicky cyklus:", Index(CycleColours[0].cycleLabel));
-    DrawPanel(c, 254, "Emocionalny cyklus:", Index(CycleColours[1].cycleLabel));
-    DrawPanel(c, 383, "Intelektualny cyklus:", Index(CycleColours[2].cycleLabel));
+    DrawPanel(c, AxisRows[0], "Fyzicky cyklus:", Index(CycleColours[0].cycleLabel));
+    DrawPanel(c, AxisRows[1], "Emocionalny cyklus:", Index(CycleColours[1].cycleLabel));
+    DrawPanel(c, AxisRows[2], "Intelektualny cyklus:", Index(CycleColours[2].cycleLabel));
     return c;
 }
 
@@ -315,8 +312,8 @@ std::vector<std::uint8_t> EncodeBmp(const Canvas& c)
     constexpr std::uint32_t kFileHeader = 14;
     constexpr std::uint32_t kInfoHeader = 40;
     constexpr std::uint32_t kPalette = 256 * 4;
-    constexpr std::uint32_t kStride = kWidth; // already a multiple of 4, no row padding
-    constexpr std::uint32_t kImage = kStride * kHeight;
+    constexpr std::uint32_t kStride = ChartWidth; // already a multiple of 4, no row padding
+    constexpr std::uint32_t kImage = kStride * ChartHeight;
     constexpr std::uint32_t kOffset = kFileHeader + kInfoHeader + kPalette;
     constexpr std::uint32_t kPixelsPerMetre = 3780; // 96 dpi
 
@@ -330,11 +327,11 @@ std::vector<std::uint8_t> EncodeBmp(const Canvas& c)
     Put32(out, kOffset);
 
     Put32(out, kInfoHeader);
-    Put32(out, kWidth);
-    Put32(out, kHeight); // positive: rows stored bottom-up
-    Put16(out, 1);       // planes
-    Put16(out, 8);       // bits per pixel
-    Put32(out, 0);       // BI_RGB
+    Put32(out, ChartWidth);
+    Put32(out, ChartHeight); // positive: rows stored bottom-up
+    Put16(out, 1);           // planes
+    Put16(out, 8);           // bits per pixel
+    Put32(out, 0);           // BI_RGB
     Put32(out, kImage);
     Put32(out, kPixelsPerMetre);
     Put32(out, kPixelsPerMetre);
@@ -350,9 +347,9 @@ std::vector<std::uint8_t> EncodeBmp(const Canvas& c)
     }
 
     const auto& px = c.Pixels();
-    for (int y = kHeight - 1; y >= 0; --y)
-        out.insert(out.end(), px.begin() + static_cast<std::ptrdiff_t>(y) * kWidth,
-                   px.begin() + static_cast<std::ptrdiff_t>(y + 1) * kWidth);
+    for (int y = ChartHeight - 1; y >= 0; --y)
+        out.insert(out.end(), px.begin() + static_cast<std::ptrdiff_t>(y) * ChartWidth,
+                   px.begin() + static_cast<std::ptrdiff_t>(y + 1) * ChartWidth);
     return out;
 }
 
