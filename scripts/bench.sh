@@ -46,7 +46,7 @@ run save_bench save
 KONDICIOGRAM_BENCH_DIR=$build run save_bench save-disk --benchmark_filter='SaveChartJpeg/bits:32|BareJpegFloor|BareJpegDurableFloor'
 run click_bench click --benchmark_min_time=0.5
 echo "running the start-up comparison under Xvfb ..." >&2
-startup=$(bash "$here/bench-startup.sh" --runs 15 "$bin/wait_mapped" "$bin/kondiciogram" "$bin/bare_window")
+startup=$(/usr/bin/python3 -B "$here/bench-startup.py" --runs 15 "$bin/wait_mapped" "$bin/kondiciogram" "$bin/bare_window")
 
 calc1880=$(median calc FieldsToAgreement/year:1880 cpu_time ns)
 calc2000=$(median calc FieldsToAgreement/year:2000 cpu_time ns)
