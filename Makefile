@@ -23,8 +23,10 @@ build: configure
 run: build
 	@$(BUILD)/bin/kondiciogram
 
+# After the tests, none of the build's programs may still run: a test stops what it starts.
 check: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@status=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) || status=$$?; \
+	  /usr/bin/python3 -B scripts/leftover-processes.py $(BUILD) || status=1; exit $$status
 	@$(MAKE) --no-print-directory fuzz-smoke
 
 # Every benchmark against its floor, one table (Markdown, for the README's Performance section).
