@@ -14,18 +14,26 @@ find_program(KONDICIOGRAM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED
 # kondiciogram_add_test(<name>
 #     [SOURCES <file>...] [LINK <library>...]   builds the program <name> from these
 #     [COMMAND <command> <arg>...]                what runs; the program <name> by default
+#     [GTEST]                                     <name> is a GoogleTest program: one entry per case
 #     [QT]                                        on Qt's offscreen platform
 #     [CUPS [NO_DEFAULT]]                         against a private print scheduler of its own (with-cups.sh)
 #     [WRAPPER <script>]                          run through scripts/<script>, e.g. with-small-mounts.sh
 #     [TIMEOUT <seconds>] [ENVIRONMENT <var=value>...] [LABELS <label>...])
-# The test is one CTest entry that runs every slot and row of its program, so that a new one needs no change
-# here. A test that cannot run on this machine exits 77 and is reported as skipped, with its reason.
-# Printing tests without CUPS see no scheduler at all, so that the machine's own printers never get a job.
+# The one way a test is registered. Entries are named in lowercase words joined by "_"; a GoogleTest case is
+# the entry <name>.<Suite>.<Case>, found when the tests run. Any other test is one CTest entry that runs every
+# slot and row of its program, so that a new one needs no change here. A program of the build is named by its
+# target, so that a cross build's CMAKE_CROSSCOMPILING_EMULATOR runs it; behind a wrapper script, which CMake
+# does not look through, the emulator is put in front of it here. A test that cannot run on this machine exits
+# 77 and is reported as skipped, with its reason. Printing tests without CUPS see no scheduler at all, so that
+# the machine's own printers never get a job.
 function(kondiciogram_add_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "QT;CUPS;NO_DEFAULT" "TIMEOUT;WRAPPER"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "QT;CUPS;NO_DEFAULT;GTEST" "TIMEOUT;WRAPPER"
                         "SOURCES;LINK;COMMAND;ENVIRONMENT;LABELS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "kondiciogram_add_test(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if(arg_GTEST AND (arg_COMMAND OR arg_WRAPPER OR arg_CUPS))
+    message(FATAL_ERROR "kondiciogram_add_test(${name}): GTEST runs the program <name> itself, unwrapped")
   endif()
   if(arg_SOURCES)
     add_executable(${name} ${arg_SOURCES})
@@ -36,20 +44,29 @@ function(kondiciogram_add_test name)
   endif()
   set(command ${arg_COMMAND})
   if(NOT command)
-    set(command $<TARGET_FILE:${name}>)
-  endif()
-  if(arg_WRAPPER)
-    set(command ${KONDICIOGRAM_SCRIPTS_DIR}/${arg_WRAPPER} ${command})
+    set(command ${name})
   endif()
   set(environment XDG_RUNTIME_DIR=${KONDICIOGRAM_TEST_RUNTIME_DIR})
+  set(wrapper)
+  if(arg_WRAPPER)
+    list(APPEND wrapper ${KONDICIOGRAM_SCRIPTS_DIR}/${arg_WRAPPER})
+  endif()
   if(arg_CUPS)
     set(cups ${CMAKE_CURRENT_BINARY_DIR}/cups-${name})
     if(arg_NO_DEFAULT)
       list(APPEND cups --no-default)
     endif()
-    set(command ${KONDICIOGRAM_SCRIPTS_DIR}/with-cups.sh ${cups} -- ${command})
+    list(PREPEND wrapper ${KONDICIOGRAM_SCRIPTS_DIR}/with-cups.sh ${cups} --)
   else()
     list(APPEND environment CUPS_SERVER=${CMAKE_CURRENT_BINARY_DIR}/no-scheduler-here.sock)
+  endif()
+  if(wrapper)
+    list(GET command 0 program)
+    if(TARGET ${program})
+      list(POP_FRONT command)
+      list(PREPEND command ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${program}>)
+    endif()
+    list(PREPEND command ${wrapper})
   endif()
   if(arg_QT)
     list(APPEND environment QT_QPA_PLATFORM=offscreen)
@@ -58,11 +75,27 @@ function(kondiciogram_add_test name)
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 120)
   endif()
+  set(unset_printers "PRINTER=unset:;LPDEST=unset:")
 
+  if(arg_GTEST)
+    include(GoogleTest)
+    # The properties travel through a generated script, where a list must keep its separators.
+    foreach(list IN ITEMS environment unset_printers arg_LABELS)
+      string(REPLACE ";" "\\;" ${list} "${${list}}")
+    endforeach()
+    set(labels)
+    if(arg_LABELS)
+      set(labels LABELS "${arg_LABELS}")
+    endif()
+    gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "${environment}" ENVIRONMENT_MODIFICATION "${unset_printers}" SKIP_RETURN_CODE 77
+                 TIMEOUT ${arg_TIMEOUT} ${labels})
+    return()
+  endif()
   add_test(NAME ${name} COMMAND ${command})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${environment}"
-    ENVIRONMENT_MODIFICATION "PRINTER=unset:;LPDEST=unset:"
+    ENVIRONMENT_MODIFICATION "${unset_printers}"
     SKIP_RETURN_CODE 77
     TIMEOUT ${arg_TIMEOUT})
   if(arg_LABELS)
