@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The kondiciogram developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculation.h"
+#include "worked_example.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,9 +12,12 @@ using namespace kondiciogram;
 
 namespace {
 
+// The worked example with the first person born in another year.
 TFieldTexts Pair(int firstYear)
 {
-    return {"12", "5", std::to_string(firstYear), "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova"};
+    TFieldTexts fields = test::WorkedExampleFields();
+    fields.firstYear = std::to_string(firstYear);
+    return fields;
 }
 
 void FieldsToAgreement(benchmark::State& state)

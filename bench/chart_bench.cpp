@@ -8,6 +8,7 @@
 #include "chart_font.h"
 #include "draw_chart.h"
 #include "qt_benchmark_main.h"
+#include "worked_example.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +27,7 @@ const QTime FixedTime(14, 5, 9);
 TCalculation WorkedExample()
 {
     TInputRecord record;
-    return *Calculate(record, {"12", "5", "1970", "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova"});
+    return *Calculate(record, test::WorkedExampleFields());
 }
 
 struct TText {

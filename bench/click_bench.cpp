@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form1.h"
 #include "qt_benchmark_main.h"
+#include "window_driver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,6 @@
 #include <QWindow>
 
 #include <chrono>
-#include <utility>
 
 using namespace kondiciogram;
 
@@ -50,20 +50,9 @@ void ClickToChart(benchmark::State& state)
 {
     TForm1 form;
     form.SetClock([] { return QTime(14, 5, 9); });
-    const std::pair<const char*, const char*> fields[] = {
-        {"Input1", "12"},
-        {"Input2", "5"},
-        {"Input3", "1970"},
-        {"Prvy_meno", "Jan Novak"},
-        {"Prvy_rodne", ""},
-        {"Input4", "3"},
-        {"Input5", "11"},
-        {"Input6", "1972"},
-        {"Druhy_meno", "Eva Novakova"},
-        {"Druhy_rodne", "Kovacova"},
-    };
-    for (const auto& [name, text] : fields)
-        Child<QLineEdit>(form, name)->setText(QString::fromLatin1(text));
+    // Set, not typed: the typing is not what is measured.
+    for (qsizetype i = 0; i < test::WorkedExample.size(); ++i)
+        Child<QLineEdit>(form, test::FieldNames[i])->setText(test::WorkedExample[i]);
     auto* spust = Child<QPushButton>(form, "Spust");
     auto* novy = Child<QPushButton>(form, "Novy");
     auto* image = Child<QLabel>(form, "Image");

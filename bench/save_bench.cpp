@@ -8,6 +8,7 @@
 #include "draw_chart.h"
 #include "jpeg_save.h"
 #include "qt_benchmark_main.h"
+#include "worked_example.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,8 +45,7 @@ const TChartCanvas& WorkedExampleCanvas()
         TChartCanvas chart;
         chart.Assign(Background());
         TInputRecord record;
-        const auto calculation =
-            Calculate(record, {"12", "5", "1970", "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova"});
+        const auto calculation = Calculate(record, test::WorkedExampleFields());
         DrawResultChart(chart, *calculation, [] { return QTime(14, 5, 9); });
         return chart;
     }();

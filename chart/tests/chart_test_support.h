@@ -14,6 +14,7 @@
 #include "calculation.h"
 #include "chart_canvas.h"
 #include "draw_chart.h"
+#include "worked_example.h"
 
 namespace kondiciogram::test {
 
@@ -59,12 +60,6 @@ inline TCalculation CalculationOf(const TFieldTexts& fields)
     if (!calculation)
         qFatal("the field texts do not give two valid dates");
     return *calculation;
-}
-
-// The worked example: 12.5.1970 Jan Novak, 3.11.1972 Eva Novakova (Kovacova); overall agreement 19 %.
-inline TFieldTexts WorkedExampleFields()
-{
-    return {"12", "5", "1970", "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova"};
 }
 
 inline TCalculation WorkedExampleCalculation()

@@ -1,4 +1,5 @@
-// A chart-like test picture: white, black grid lines, coloured blocks and thin text-like strokes, in 3-3-2 colours.
+// A chart-like test picture: white, black grid lines, coloured blocks and thin text-like strokes, in the chart's
+// palette.
 // SPDX-FileCopyrightText: 2026 The kondiciogram developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
@@ -10,6 +11,8 @@
 #include <QRect>
 
 #include <cmath>
+
+#include "palette.h"
 
 namespace kondiciogram::test {
 
@@ -31,17 +34,18 @@ inline QList<TBlock> ChartBlocks()
     };
 }
 
+// The program's 3-3-2 palette as a colour table.
 inline QList<QRgb> Palette332()
 {
     QList<QRgb> palette;
-    for (int i = 0; i < 256; ++i) {
-        const int r = (i >> 5) & 7, g = (i >> 2) & 7, b = i & 3;
-        palette.append(qRgb(r * 255 / 7, g * 255 / 7, b * 255 / 3));
+    for (int i = 0; i < PaletteSize; ++i) {
+        const TColour entry = PaletteEntry(i);
+        palette.append(qRgb(entry.red, entry.green, entry.blue));
     }
     return palette;
 }
 
-// 640 x 480, 8 bits per pixel with the 3-3-2 palette, like the program's chart.
+// 640 x 480, 8 bits per pixel with the program's palette, like the program's chart.
 inline QImage ChartLikeImage()
 {
     QImage rgb(640, 480, QImage::Format_RGB32);
