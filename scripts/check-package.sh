@@ -21,15 +21,15 @@
 # Needs root (debootstrap, chroot, mount). Every wait is bounded; mounts and processes started
 # here are cleaned up on any exit.
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 
 die() { echo "check-package: $*" >&2; exit 1; }
 log() { echo "check-package: $*"; }
 
 [ $# -ge 1 ] || die "usage: $0 BUILD_DIR [PACKAGE.deb | --prepare]"
 [ "$(id -u)" -eq 0 ] || die "needs root (debootstrap, chroot and mount)"
-for tool in lintian debootstrap chroot mount umount Xvfb xauth xdotool mcookie import identify; do
-  command -v "$tool" >/dev/null || die "missing tool: $tool (see scripts/debian-packages.txt)"
-done
+require_tools check-package lintian debootstrap chroot mount umount Xvfb xauth xdotool mcookie import identify \
+  || exit 1
 
 build=$(cd "$1" && pwd)
 cache=$build/check-package
@@ -61,38 +61,14 @@ fi
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 [ -n "$codename" ] || die "cannot tell this machine's Debian release from /etc/os-release"
 
-# The Debian entries of this machine's apt sources for its own release (CODENAME, -updates,
-# -security), as one-line "URI SUITE" pairs; read at run time so no mirror is baked in here.
+# The Debian entries of this machine's apt sources for its own release (CODENAME, -updates, -security), as
+# one-line "URI SUITE" pairs, in apt's own reading of its sources; read at run time so no mirror is baked in here.
 host_sources() {
-  local files=()
-  [ -f /etc/apt/sources.list ] && files+=(/etc/apt/sources.list)
-  for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && files+=("$f")
-  done
-  [ ${#files[@]} -gt 0 ] || return 0
-  awk -v rel="$codename" '
-    function emit(uris, suites, comps,   u, s, nu, ns, i, j) {
-      if (comps !~ /(^|[ \t])main([ \t]|$)/) return
-      nu = split(uris, u, /[ \t]+/); ns = split(suites, s, /[ \t]+/)
-      for (i = 1; i <= nu; i++) for (j = 1; j <= ns; j++)
-        if (u[i] != "" && (s[j] == rel || index(s[j], rel "-") == 1)) print u[i], s[j]
-    }
-    FNR == 1 { if (deb822) flush(); deb822 = (FILENAME ~ /\.sources$/); types = uris = suites = comps = "" }
-    function flush() { if (types ~ /(^|[ \t])deb([ \t]|$)/) emit(uris, suites, comps); types = uris = suites = comps = "" }
-    /^[ \t]*#/ { next }
-    deb822 && /^[ \t]*$/ { flush(); next }
-    deb822 && /^Types:/      { sub(/^Types:[ \t]*/, "");      types = $0;  next }
-    deb822 && /^URIs:/       { sub(/^URIs:[ \t]*/, "");       uris = $0;   next }
-    deb822 && /^Suites:/     { sub(/^Suites:[ \t]*/, "");     suites = $0; next }
-    deb822 && /^Components:/ { sub(/^Components:[ \t]*/, ""); comps = $0;  next }
-    !deb822 && $1 == "deb" {
-      i = 2
-      if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
-      c = ""; for (k = i + 2; k <= NF; k++) c = c " " $k
-      emit($i, $(i + 1), c)
-    }
-    END { if (deb822) flush() }
-  ' "${files[@]}" | awk '!seen[$0]++'
+  local uri suite
+  apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' 'Component: main' 'Target-Of: deb' \
+    | while read -r uri suite; do
+      case $suite in "$codename" | "$codename"-*) echo "$uri $suite" ;; esac
+    done | sort -u
 }
 
 mounted_under() { awk -v p="$1/" '{ if (index($2 "/", p) == 1) print $2 }' /proc/mounts; }
@@ -119,9 +95,9 @@ stop_chroot_processes() {
 cleanup() {
   local status=$? i
   set +e
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  stop_process "$app_pid"
   stop_chroot_processes "$chroot_dir"
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  stop_process "$xvfb_pid"
   [ -n "$xvfb_pid" ] && rm -f "$cache/xvfb.pid"
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
     umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" 2>/dev/null
@@ -278,11 +254,8 @@ xauth -q -f "$xauthority" add "$display" . "$(mcookie)"
 Xvfb "$display" -nolisten tcp -screen 0 1024x768x24 -auth "$xauthority" >"$cache/xvfb.log" 2>&1 &
 xvfb_pid=$!
 echo "$xvfb_pid" >"$cache/xvfb.pid"
-for _ in $(seq 100); do
-  [ -e "/tmp/.X11-unix/X$number" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
+_xvfb_settled() { [ -e "/tmp/.X11-unix/X$number" ] || ! alive "$xvfb_pid"; }
+poll 100 _xvfb_settled || true
 [ -e "/tmp/.X11-unix/X$number" ] || { cat "$cache/xvfb.log" >&2; die "Xvfb did not start on $display"; }
 
 log "starting $binary on X display $display"
@@ -290,9 +263,8 @@ chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 \
   DISPLAY="$display" XAUTHORITY=/tmp/xauthority XDG_RUNTIME_DIR=/tmp/runtime QT_QPA_PLATFORM=xcb \
   "$binary" >"$cache/app-xcb.log" 2>&1 &
 app_pid=$!
-title=$(printf 'x%.0s' $(seq 50))
 window=$(DISPLAY=$display XAUTHORITY=$xauthority \
-  timeout 60 xdotool search --sync --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
+  timeout 60 xdotool search --sync --onlyvisible --name "^${WINDOW_TITLE}\$" 2>/dev/null | head -n 1 || true)
 if [ -z "$window" ]; then
   cat "$cache/app-xcb.log" >&2
   die "no window titled with 50 x appeared within 60 s"
@@ -304,8 +276,7 @@ colours=$(identify -format '%k' "$cache/window.png")
 geometry=$(identify -format '%wx%h' "$cache/window.png")
 [ "$colours" -gt 8 ] || die "the window looks blank ($colours colours)"
 log "window $window ($geometry, $colours colours) shown; grab in $cache/window.png"
-kill "$app_pid" 2>/dev/null || true
-wait "$app_pid" 2>/dev/null || true
+stop_process "$app_pid" || true
 app_pid=
 
 log "starting $binary on the offscreen platform"

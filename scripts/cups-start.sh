@@ -13,6 +13,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
 dir=${1:?usage: cups-start.sh DIR [--no-default]}
 queue_args=()
 [ "${2:-}" = --no-default ] && queue_args=(--no-default)
@@ -42,7 +43,7 @@ echo "$socket" >"$dir/server"
 if [ "$(id -u)" -eq 0 ]; then
   # cupsd never runs its children as root. An unmapped user namespace leaves the scheduler without root's
   # power over files, so it works on the build folder as its owner, wherever that folder is.
-  unshare --user true 2>/dev/null \
+  user_namespaces \
     || skip "root needs a user namespace to run the scheduler without root's powers, and unshare --user failed"
   launcher=(unshare --user)
   run_user=nobody
@@ -136,13 +137,9 @@ PPD
 echo $! >"$dir/cupsd.pid"
 
 export CUPS_SERVER=$socket
-ready=no
-for _ in $(seq 1 100); do
-  if lpstat -r 2>/dev/null | grep -q 'is running'; then ready=yes; break; fi
-  kill -0 "$(cat "$dir/cupsd.pid")" 2>/dev/null || break
-  sleep 0.1
-done
-if [ $ready != yes ]; then
+_settled() { lpstat -r 2>/dev/null | grep -q 'is running' || ! alive "$(cat "$dir/cupsd.pid")"; }
+poll 100 _settled || true
+if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
   cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
   fail "the scheduler did not come up; its logs are above"
 fi

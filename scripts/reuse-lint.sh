@@ -7,8 +7,9 @@
 # reuse leaves out what git ignores, the build folders among it, only in a git work tree that git can read;
 # anywhere else it would lint the build output too, so the check is skipped there, with that reason.
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 source_dir=$1
-command -v reuse >/dev/null || { echo "FAILED: reuse is not installed (scripts/debian-packages.txt)"; exit 1; }
+require_tools "FAILED: reuse-lint" reuse || exit 1
 if ! command -v git >/dev/null || ! git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   echo "SKIPPED: $source_dir is not a git work tree git can read here; reuse could not tell build output from sources"
   exit 77

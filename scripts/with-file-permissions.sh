@@ -8,12 +8,13 @@
 # its own id: there it still owns its files but has no power to override their permission bits.
 # Exits 77 (skip) with the reason when root gets no such namespace on this machine.
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 [ $# -ge 1 ] || { echo "usage: with-file-permissions.sh COMMAND [ARGS...]" >&2; exit 2; }
 
 if [ "$(id -u)" -ne 0 ]; then
   exec "$@"
 fi
-unshare --user true 2>/dev/null || {
+user_namespaces || {
   echo "SKIPPED: with-file-permissions: root overrides permission bits, and no user namespace" \
     "(unshare --user) is available here to take that power away" >&2
   exit 77

@@ -13,7 +13,7 @@
 using namespace kondiciogram;
 using namespace kondiciogram::test;
 
-class TChartCanvasTest : public QObject {
+class ChartCanvasTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -220,7 +220,7 @@ private slots:
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    TChartCanvasTest test;
+    ChartCanvasTest test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -37,7 +37,7 @@ int TopInkRow(const QImage& ink)
 
 } // namespace
 
-class TChartFontTest : public QObject {
+class ChartFontTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -123,7 +123,7 @@ private slots:
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    TChartFontTest test;
+    ChartFontTest test;
     return QTest::qExec(&test, argc, argv);
 }
 

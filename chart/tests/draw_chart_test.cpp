@@ -43,7 +43,7 @@ int VertexColumn(int k)
 
 } // namespace
 
-class TDrawChartTest : public QObject {
+class DrawChartTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -370,7 +370,7 @@ private slots:
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    TDrawChartTest test;
+    DrawChartTest test;
     return QTest::qExec(&test, argc, argv);
 }
 

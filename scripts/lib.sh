@@ -1,0 +1,50 @@
+# Sourced by the shell scripts for what each of them needs: stopping a process, a bounded poll, the tool check.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# The window's title, as the program sets it.
+# shellcheck disable=SC2034
+WINDOW_TITLE=$(printf 'x%.0s' {1..50})
+
+# poll TRIES COMMAND...: runs COMMAND every 0.1 s until it succeeds, at most TRIES times.
+poll() {
+  local tries=$1 try
+  shift
+  for ((try = 0; try < tries; try++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# alive PID: the process runs; one that ended and waits to be reaped by its parent does not.
+alive() { [ "$(sed -e 's/^.*) //' -e 's/ .*//' "/proc/$1/stat" 2>/dev/null)" != Z ] && [ -e "/proc/$1" ]; }
+_ended() { ! alive "$1"; }
+
+# stop_process PID [TRIES]: TERM, a bounded wait (TRIES tenths of a second, 5 s by default), then KILL; a child
+# of this shell is waited for. Fails when the process had to be killed.
+stop_process() {
+  local pid=$1 tries=${2:-50} status=0
+  [ -n "$pid" ] || return 0
+  if kill -TERM "$pid" 2>/dev/null && ! poll "$tries" _ended "$pid"; then
+    kill -KILL "$pid" 2>/dev/null
+    status=1
+  fi
+  wait "$pid" 2>/dev/null || true
+  return $status
+}
+
+# user_namespaces: this machine lets this user make a user namespace (an administrator may switch them off).
+user_namespaces() { unshare --user true 2>/dev/null; }
+
+# require_tools WHO TOOL...: every TOOL is installed, or WHO names each missing one and this fails.
+require_tools() {
+  local who=$1 tool missing=()
+  shift
+  for tool; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "$who: missing ${missing[*]} (scripts/debian-packages.txt lists them, scripts/install-deps.sh installs them)" >&2
+  return 1
+}
