@@ -9,7 +9,7 @@ MONKEY_ACTIONS ?= 1000000
 # ON makes every compiler warning in the project's own code an error; CI builds so.
 WERROR ?= OFF
 
-.PHONY: deps configure build run check configure-sanitize check-sanitize monkey fuzz fuzz-smoke package check-package bench format clean
+.PHONY: windows check-windows deps configure build run check configure-sanitize check-sanitize monkey fuzz fuzz-smoke package check-package bench format clean
 
 deps:
 	@scripts/install-deps.sh
@@ -73,6 +73,21 @@ fuzz-smoke: deps
 # The tree's one code style (.clang-format), applied to every C++ file; make check fails on a file that differs.
 format: deps
 	@scripts/format.sh
+
+# The Windows program (kondiciogram.exe), its portable ZIP and its installer, cross-built in $(WINDOWS_BUILD)
+# with Debian's MinGW against a static Qt and libjpeg-turbo built once from Debian's sources into a cache
+# (KONDICIOGRAM_WINDOWS_CACHE, by default ~/.cache/kondiciogram).
+WINDOWS_BUILD ?= build-windows
+WINDOWS_TEST_BUILD ?= build-win-tests
+windows:
+	@scripts/install-deps.sh run windows
+	@WERROR=$(WERROR) JOBS=$(JOBS) scripts/windows-build.sh $(WINDOWS_BUILD) -DBUILD_TESTING=OFF
+
+# The Windows build under Wine, private in everything (prefix, home, X server, print scheduler), no root needed:
+# the cross-built tests of calc/, chart/ and the window through CTest, the command line and the installer.
+check-windows: windows
+	@scripts/install-deps.sh run check windows
+	@WERROR=$(WERROR) JOBS=$(JOBS) scripts/windows-check.sh $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD)
 
 clean:
 	@rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "command_line.h"
+#include "font_engine.h"
 #include "form1.h"
 #include "translations.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
 {
     if (const std::optional<int> exitCode = kondiciogram::HandleCommandLine(argc, argv))
         return *exitCode;
+    kondiciogram::ChooseFontEngine(argc, argv);
     QApplication application(argc, argv);
     kondiciogram::InstallQtTranslations(application);
     // Lets Wayland desktops tie the window to its launcher and icon.

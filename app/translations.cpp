@@ -1,4 +1,4 @@
-// Loading Qt's Slovak translation from Qt's own translations folder.
+// Loading Qt's Slovak translation from Qt's own translations folder, or on Windows from the program's resources.
 // SPDX-FileCopyrightText: 2026 The kondiciogram developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translations.h"
@@ -33,7 +33,12 @@ private:
 
 void InstallQtTranslations(QCoreApplication& application)
 {
+#ifdef KONDICIOGRAM_QT_TRANSLATIONS
+    // Windows has no folder of Qt's translations; the program carries the one it needs.
+    static_cast<void>(InstallQtTranslations(application, QStringLiteral(KONDICIOGRAM_QT_TRANSLATIONS)));
+#else
     static_cast<void>(InstallQtTranslations(application, QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+#endif
 }
 
 bool InstallQtTranslations(QCoreApplication& application, const QString& folder)

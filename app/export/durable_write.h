@@ -22,7 +22,8 @@ struct TWriteOutcome {
     bool inPlace = false;
 };
 
-// Puts bytes into the open file; 0, or the errno of the failure. Tests replace it to make a write fail midway.
+// Puts bytes into the open file; 0, or the errno of the failure (on Windows, the system's error code). Tests
+// replace it to make a write fail midway.
 using TByteWriter = std::function<int(int fd, QByteArrayView bytes)>;
 
 // Writes `bytes` to `path`: into a new file beside it, which is forced to disk, then given the name, then
