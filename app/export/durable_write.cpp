@@ -236,6 +236,16 @@ TWriteOutcome OverwriteInPlace(const std::wstring& target, const std::wstring& f
 
 } // namespace
 
+#ifdef Q_OS_UNIX
+TWriteOutcome FolderSyncOutcome(int error)
+{
+    // Some file systems (network and FUSE ones among them) answer so to every folder; the user can do nothing.
+    if (error == EINVAL)
+        return {TStatus::Written, {}, false};
+    return {TStatus::WrittenNotDurable, Reason(error), false};
+}
+#endif
+
 TWriteOutcome WriteFileDurably(const QString& path, QByteArrayView bytes, const TByteWriter& writer)
 {
 #ifdef Q_OS_UNIX
@@ -330,7 +340,7 @@ TWriteOutcome WriteFileDurably(const QString& path, QByteArrayView bytes, const 
 
     // Without this the new name may not be on disk after a power loss, though the data is.
     if (::fsync(folder.get()) != 0)
-        return {TStatus::WrittenNotDurable, Reason(errno), false};
+        return FolderSyncOutcome(errno);
     return {TStatus::Written, {}, false};
 #elif defined(Q_OS_WIN)
     const TByteWriter write = writer ? writer : TByteWriter(WriteAll);

@@ -32,4 +32,10 @@ using TByteWriter = std::function<int(int fd, QByteArrayView bytes)>;
 // but the existing file may, the file is overwritten in place, after a check that the disk has room.
 TWriteOutcome WriteFileDurably(const QString& path, QByteArrayView bytes, const TByteWriter& writer = {});
 
+#ifdef Q_OS_UNIX
+// What a failed sync of the folder (the errno `error`) means for a file that already has its name. EINVAL says
+// that the file system cannot sync a folder at all: nothing more could be done, so the save counts as done.
+TWriteOutcome FolderSyncOutcome(int error);
+#endif
+
 } // namespace kondiciogram

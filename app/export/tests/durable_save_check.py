@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The kondiciogram developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Usage: durable_save_check.py order|crashes SAVE_CHART_ONCE WORK_DIR
+# Usage: durable_save_check.py order|crashes|folder-sync SAVE_CHART_ONCE WORK_DIR
 #   order    traces a save to a new name and over an existing file and checks, on the target's folder: the
 #            data written, exactly one fsync or fdatasync of it, then the call that gives the target its
 #            name (linkat or a rename), then one fsync of the folder, and no other sync at all.
@@ -10,8 +10,12 @@
 #            folder's sync, for a new name and for an existing file; after each death the target is missing
 #            or the old file, or the whole new file, never partial or empty, and the next save works. Prints
 #            the table of what is left beside the target.
+#   folder-sync  makes the folder's sync fail: with EINVAL (a file system that cannot sync folders) the save
+#            succeeds without a word; with EIO it reports that the chart may be lost after a power cut. Either
+#            way the target is the whole new file with nothing left beside it.
 # The in-place overwrite of a file in a folder that may not be written is not atomic, says so, and is not
 # checked here. Exits 77 (skip) without strace.
+import errno
 import os
 import re
 import shutil
@@ -121,6 +125,37 @@ def left_beside(folder):
     return sorted(name for name in os.listdir(folder) if name != "chart.jpg")
 
 
+def check_folder_sync():
+    for scenario in ("new", "existing"):
+        folder, target = prepare(scenario)
+        result, calls = trace(target)
+        if not check(result.returncode == 0, f"{scenario}: the reference save succeeds"):
+            continue
+        with open(target, "rb") as file:
+            complete = file.read()
+        _, _, _, folder_syncs = save_window(calls, folder)
+        if not check(len(folder_syncs) == 1, f"{scenario}: the folder's sync is found"):
+            continue
+        name = calls[folder_syncs[0]][0]
+        occurrence = sum(1 for call in calls[:folder_syncs[0] + 1] if call[0] == name)
+        for error, silent in (("EINVAL", True), ("EIO", False)):
+            what = f"{scenario}, {name} #{occurrence} of the folder answers {error}"
+            folder, target = prepare(scenario)
+            result, calls = trace(target, f"--inject={name}:error={error}:when={occurrence}")
+            _, _, _, failed = save_window(calls, folder)
+            check(len(failed) == 1 and calls[failed[0]][2] == "-1", f"{what}: the sync failed as injected")
+            stderr = result.stderr.decode(errors="replace")
+            if silent:
+                check(result.returncode == 0 and stderr == "", f"{what}: the save is done, without a word: {stderr}")
+            else:
+                check(result.returncode == 1 and "napajania" in stderr and os.strerror(errno.EIO) in stderr,
+                      f"{what}: the save tells that the chart may be lost after a power cut: {stderr}")
+            content = open(target, "rb").read() if os.path.exists(target) else None
+            check(content == complete, f"{what}: the target is the whole new file")
+            check(left_beside(folder) == [], f"{what}: nothing is left beside the target: {left_beside(folder)}")
+            print(f"{what}: exit code {result.returncode}, {'no message' if stderr == '' else stderr.strip()}")
+
+
 def check_crashes():
     rows = []
     for scenario in ("new", "existing"):
@@ -171,8 +206,10 @@ if MODE == "order":
     check_order("existing")
 elif MODE == "crashes":
     check_crashes()
+elif MODE == "folder-sync":
+    check_folder_sync()
 else:
-    print("usage: durable_save_check.py order|crashes SAVE_CHART_ONCE WORK_DIR", file=sys.stderr)
+    print("usage: durable_save_check.py order|crashes|folder-sync SAVE_CHART_ONCE WORK_DIR", file=sys.stderr)
     sys.exit(2)
 print(f"{len(failures)} failures")
 sys.exit(1 if failures else 0)
