@@ -1,17 +1,20 @@
-// The command line: Qt's parser with help and version, and Qt's own options let through to QApplication.
+// The command line: Qt's parser for the program's options and Qt's own, and the program's own help text.
 // SPDX-FileCopyrightText: 2026 The kondiciogram developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <QByteArray>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -29,10 +32,30 @@ namespace {
 // A wrong command line is told apart from a failure of the program, as most command-line tools do.
 constexpr int UsageErrorExitCode = 2;
 
+#define KONDICIOGRAM_CONTEXT "kondiciogram::CommandLine"
+
 QString Tr(const char* text)
 {
-    return QCoreApplication::translate("kondiciogram::CommandLine", text);
+    return QCoreApplication::translate(KONDICIOGRAM_CONTEXT, text);
 }
+
+// Qt's parser would answer --help and --version itself, but its texts are English and Qt's Slovak translation
+// has none of them; so the options are the program's own and so is every word of the help.
+constexpr const char* HelpOption = "help";
+constexpr const char* HelpAllOption = "help-all";
+constexpr const char* VersionOption = "version";
+
+struct TOwnOption {
+    const char* shortName; // nullptr where there is none
+    const char* name;
+    const char* description;
+};
+
+constexpr TOwnOption OwnOptions[] = {
+    {"h", HelpOption, QT_TRANSLATE_NOOP(KONDICIOGRAM_CONTEXT, "Vypise tento zoznam volieb.")},
+    {nullptr, HelpAllOption, QT_TRANSLATE_NOOP(KONDICIOGRAM_CONTEXT, "Vypise zoznam volieb aj s volbami Qt.")},
+    {"v", VersionOption, QT_TRANSLATE_NOOP(KONDICIOGRAM_CONTEXT, "Vypise verziu programu.")},
+};
 
 struct TQtOption {
     const char* name;
@@ -73,23 +96,89 @@ constexpr TQtOption QtOptions[] = {
     {"testability", nullptr, nullptr, nullptr},
 };
 
-void AddOptions(QCommandLineParser& parser, bool listQtOptions)
+void AddOptions(QCommandLineParser& parser)
 {
-    parser.setApplicationDescription(Tr("Zhodnost kondiciogramov dvoch osob"));
     // Qt's options are written with one dash (-platform); "-pl" must not read as -p -l.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addHelpOption();
-    parser.addVersionOption();
+    for (const TOwnOption& own : OwnOptions) {
+        QStringList names;
+        if (own.shortName)
+            names.append(QString::fromLatin1(own.shortName));
+        names.append(QString::fromLatin1(own.name));
+        parser.addOption(QCommandLineOption(names));
+    }
     for (const TQtOption& qt : QtOptions) {
         QCommandLineOption option(QString::fromLatin1(qt.name));
         if (qt.valueName)
             option.setValueName(QString::fromLatin1(qt.valueName));
-        if (qt.description)
-            option.setDescription(QCoreApplication::translate(qt.context, qt.description));
-        if (!listQtOptions || !qt.description)
-            option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
+}
+
+using THelpRows = QList<std::pair<QString, QString>>; // the option as written, its description
+
+QString OptionNames(const char* shortName, const char* name, const char* valueName)
+{
+    QString names = shortName ? u'-' + QString::fromLatin1(shortName) + QLatin1String(", ") : QString();
+    names += QLatin1String("--") + QString::fromLatin1(name);
+    if (valueName)
+        names += QLatin1String(" <") + QString::fromLatin1(valueName) + u'>';
+    return names;
+}
+
+// The layout of Qt's own help: the descriptions in one column, the words wrapped before the 80th.
+QString HelpRows(const THelpRows& rows, qsizetype width)
+{
+    constexpr qsizetype LineWidth = 79;
+    const qsizetype indent = 2 + width + 2;
+    QString text;
+    for (const auto& [names, description] : rows) {
+        QString line = QLatin1String("  ") + names.leftJustified(width) + QLatin1String("  ");
+        qsizetype used = indent;
+        bool lineEmpty = true;
+        for (const QString& word : description.split(u' ', Qt::SkipEmptyParts)) {
+            if (!lineEmpty && used + 1 + word.size() > LineWidth) {
+                text += line + u'\n';
+                line = QString(indent, u' ');
+                used = indent;
+                lineEmpty = true;
+            }
+            if (!lineEmpty) {
+                line += u' ';
+                ++used;
+            }
+            line += word;
+            used += word.size();
+            lineEmpty = false;
+        }
+        text += line + u'\n';
+    }
+    return text;
+}
+
+// With `all`, Qt's options follow in Qt's own words, as Qt's --help-all gives them.
+QString HelpText(const QString& program, bool all)
+{
+    THelpRows own;
+    for (const TOwnOption& option : OwnOptions)
+        own.append({OptionNames(option.shortName, option.name, nullptr), Tr(option.description)});
+    THelpRows qt;
+    if (all) {
+        for (const TQtOption& option : QtOptions)
+            if (option.description)
+                qt.append({OptionNames(nullptr, option.name, option.valueName),
+                           QCoreApplication::translate(option.context, option.description)});
+    }
+    qsizetype width = 0;
+    for (const THelpRows* rows : {&own, &qt})
+        for (const auto& row : *rows)
+            width = std::max(width, row.first.size());
+
+    QString text = Tr("Pouzitie: %1 [volby]").arg(program) + u'\n' + Tr("Zhodnost kondiciogramov dvoch osob")
+                   + QLatin1String("\n\n") + Tr("Volby:") + u'\n' + HelpRows(own, width);
+    if (all)
+        text += u'\n' + Tr("Volby Qt:") + u'\n' + HelpRows(qt, width);
+    return text;
 }
 
 // An argument is echoed back to a terminal: control and format characters could drive it or reorder the line.
@@ -181,6 +270,19 @@ int Answer(const QString& text)
     return EXIT_FAILURE;
 }
 
+#ifdef Q_OS_LINUX
+// True when nothing names a window system: no platform chosen, no X display and no Wayland compositor.
+bool DisplayMissing(const QCommandLineParser& parser)
+{
+    if (parser.isSet(QStringLiteral("platform")) || parser.isSet(QStringLiteral("display")))
+        return false;
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return false;
+    return true;
+}
+#endif
+
 } // namespace
 
 std::optional<int> HandleCommandLine(int argc, char** argv)
@@ -193,7 +295,7 @@ std::optional<int> HandleCommandLine(int argc, char** argv)
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
     QCommandLineParser parser;
-    AddOptions(parser, false);
+    AddOptions(parser);
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         // Anything else is Qt's own message, such as a value missing after -platform.
@@ -210,18 +312,22 @@ std::optional<int> HandleCommandLine(int argc, char** argv)
         return Fail(lines);
     }
 
-    if (parser.isSet(QStringLiteral("version")))
+    if (parser.isSet(QString::fromLatin1(VersionOption)))
         return Answer(QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() + u'\n');
-    const bool all = parser.isSet(QStringLiteral("help-all"));
-    if (all || parser.isSet(QStringLiteral("help"))) {
-        // Qt's help names the program as it was started, which it takes from an application object; a core
-        // application needs no display.
-        int count = argc;
-        const QCoreApplication application(count, argv);
-        QCommandLineParser help;
-        AddOptions(help, all);
-        return Answer(help.helpText());
+    const bool all = parser.isSet(QString::fromLatin1(HelpAllOption));
+    if (all || parser.isSet(QString::fromLatin1(HelpOption))) {
+        // The usage line names the program as it was started, as Qt's does.
+        const QString program = arguments.isEmpty() ? QCoreApplication::applicationName() : arguments.first();
+        return Answer(HelpText(Printable(program), all));
     }
+#ifdef Q_OS_LINUX
+    // Qt's own answer to a missing display is an abort with the advice to reinstall, which helps nobody.
+    if (DisplayMissing(parser)) {
+        Print(stderr, Line(Tr("Nie je kde otvorit okno: chyba DISPLAY aj WAYLAND_DISPLAY. Spustite program z "
+                              "pracovnej plochy, alebo na testy s volbou -platform offscreen.")));
+        return EXIT_FAILURE;
+    }
+#endif
     return std::nullopt;
 }
 

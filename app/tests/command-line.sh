@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The program's command line without any display: help, version and wrong arguments, then a normal start.
+# The program's command line without any display: help, version, wrong arguments and no display at all, then a
+# normal start.
 # SPDX-FileCopyrightText: 2026 The kondiciogram developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
@@ -25,9 +26,17 @@ fail() {
   failures=$((failures + 1))
 }
 
+# Without a display, neither chosen on the command line nor in the environment, the program says so itself.
+no_display_line="kondiciogram: Nie je kde otvorit okno: chyba DISPLAY aj WAYLAND_DISPLAY. Spustite program z \
+pracovnej plochy, alebo na testy s volbou -platform offscreen."
+
 # arguments | exit code | stream | what the stream holds: "=TEXT" exactly, "!TEXT" not, "TEXT" somewhere.
 # The arguments are split on spaces. A successful answer writes nothing to stderr, an error nothing to stdout.
 cases=(
+  "|1|stderr|=$no_display_line"
+  "--help|0|stdout|!Usage"
+  "--help-all|0|stdout|Volby Qt:"
+  "--help-all|0|stdout|!Usage"
   "--help|0|stdout|Zhodnost kondiciogramov dvoch osob"
   "--help|0|stdout|-v, --version"
   "--help|0|stdout|!--platform"
@@ -67,20 +76,38 @@ for row in "${cases[@]}"; do
   esac
 done
 
+# The whole help, in Slovak, as the program writes it; the usage line names the program as it was started.
+expected_help="Pouzitie: $program [volby]
+Zhodnost kondiciogramov dvoch osob
+
+Volby:
+  -h, --help     Vypise tento zoznam volieb.
+  --help-all     Vypise zoznam volieb aj s volbami Qt.
+  -v, --version  Vypise verziu programu."
+help=$("${no_display[@]}" timeout 20 "$program" --help) || fail "kondiciogram --help: exit code $?"
+[ "$help" = "$expected_help" ] || fail "kondiciogram --help is not the expected text:
+$(diff <(echo "$expected_help") <(echo "$help") || true)"
+
 # An answer that cannot be written is a failure, not a silent success.
 status=0
 "${no_display[@]}" timeout 20 "$program" --version >/dev/full 2>"$work/stderr" || status=$?
 [ "$status" -eq 1 ] || fail "kondiciogram --version >/dev/full: exit code $status, expected 1"
 [ -s "$work/stderr" ] || fail "kondiciogram --version >/dev/full: no message on stderr"
 
-# A normal start with Qt's own options still opens the window: the program is still running a second later.
+# A normal start with Qt's own options, or with the platform chosen in the environment, still opens the
+# window: the program is still running a second later.
+# environment | arguments, each split on spaces.
 starts=(
-  "-platform offscreen"
-  "-platform offscreen -reverse -qwindowtitle Kondiciogram -style Fusion -stylesheet=/dev/null"
+  "|-platform offscreen"
+  "|-platform offscreen -reverse -qwindowtitle Kondiciogram -style Fusion -stylesheet=/dev/null"
+  "QT_QPA_PLATFORM=offscreen|"
 )
-for arguments in "${starts[@]}"; do
+for row in "${starts[@]}"; do
+  IFS='|' read -r environment arguments <<<"$row"
+  read -r -a variables <<<"$environment"
   read -r -a argv <<<"$arguments"
-  "${no_display[@]}" "$program" "${argv[@]}" >"$work/stdout" 2>"$work/stderr" &
+  arguments="$environment $arguments"
+  "${no_display[@]}" "${variables[@]}" "$program" "${argv[@]}" >"$work/stdout" 2>"$work/stderr" &
   started=$!
   sleep 1
   if kill -0 "$started" 2>/dev/null; then
@@ -95,7 +122,7 @@ for arguments in "${starts[@]}"; do
   started=
 done
 
-total=$((${#cases[@]} + 1 + ${#starts[@]}))
+total=$((${#cases[@]} + 2 + ${#starts[@]}))
 if [ $failures -gt 0 ]; then
   echo "$failures of $total command-line checks failed"
   exit 1
