@@ -31,7 +31,7 @@ check: build
 
 # Every benchmark against its floor, one table (Markdown, for the README's Performance section).
 bench: build
-	@scripts/bench.sh $(BUILD)
+	@/usr/bin/python3 -B scripts/bench.py $(BUILD)
 
 # The Debian package (CPack), then installed into a fresh Debian root where its window must open (root only).
 package: build
