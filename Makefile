@@ -9,32 +9,54 @@ MONKEY_ACTIONS ?= 1000000
 # ON makes every compiler warning in the project's own code an error; CI builds so.
 WERROR ?= OFF
 
-.PHONY: windows check-windows deps configure build run check configure-sanitize check-sanitize monkey fuzz fuzz-smoke package check-package bench format clean
+.PHONY: windows check-windows deps deps-check configure configure-check build build-check run install check configure-sanitize check-sanitize monkey fuzz fuzz-smoke package check-package bench format clean
 
+# The packages by purpose (scripts/packages/): running needs only the run list, the tests the check list too.
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh run
 
+deps-check:
+	@scripts/install-deps.sh run check
+
+# A new build folder builds the program only, so that it needs none of the tests' tools; make check turns the
+# tests on, and they stay on there, so that going back and forth between run and check rebuilds nothing.
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKONDICIOGRAM_WERROR=$(WERROR)
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKONDICIOGRAM_WERROR=$(WERROR) >/dev/null
+	@$(CONFIGURE) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
+
+configure-check: deps-check
+	@$(CONFIGURE) -DBUILD_TESTING=ON >/dev/null
 
 build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+build-check: configure-check
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	@$(BUILD)/bin/kondiciogram
 
+# Installs the build that make run or make build left, into PREFIX under DESTDIR. It builds nothing, so that
+# with sudo only this step runs as root; the one file the install writes into the build folder, its list of
+# installed files, is handed back to the folder's owner.
+PREFIX ?= /usr/local
+install:
+	@test -x $(BUILD)/bin/kondiciogram || { echo "make install: no program in $(BUILD): make build first" >&2; exit 1; }
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --component Application
+	@if [ "$$(id -u)" -eq 0 ]; then chown --reference=$(BUILD) $(BUILD)/install_manifest_Application.txt; fi
+
 # After the tests, none of the build's programs may still run: a test stops what it starts.
-check: build
+check: build-check
 	@status=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) || status=$$?; \
 	  /usr/bin/python3 -B scripts/leftover-processes.py $(BUILD) || status=1; exit $$status
 	@$(MAKE) --no-print-directory fuzz-smoke
 
 # Every benchmark against its floor, one table (Markdown, for the README's Performance section).
-bench: build
+bench: build-check
 	@/usr/bin/python3 -B scripts/bench.py $(BUILD)
 
 # The Debian package (CPack), then installed into a fresh Debian root where its window must open (root only).
-package: build
+package: build-check
 	@cmake --build $(BUILD) --target package
 
 check-package: package
@@ -45,7 +67,7 @@ check-package: package
 SANITIZE_ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 SANITIZE_UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 SANITIZE_LSAN_OPTIONS ?= suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
-configure-sanitize: deps
+configure-sanitize: deps-check
 	@cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKONDICIOGRAM_SANITIZE=ON \
 	  -DKONDICIOGRAM_WERROR=$(WERROR) >/dev/null
 
@@ -64,14 +86,14 @@ monkey: configure-sanitize
 	@ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS) UBSAN_OPTIONS=$(SANITIZE_UBSAN_OPTIONS) LSAN_OPTIONS=$(SANITIZE_LSAN_OPTIONS) \
 	  scripts/monkey.sh $(BUILD)-sanitize $(MONKEY_ACTIONS) $(MONKEY_JOBS) $(MONKEY_SEED)
 
-fuzz: deps
+fuzz: deps-check
 	@scripts/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
-fuzz-smoke: deps
+fuzz-smoke: deps-check
 	@scripts/fuzz.sh $(BUILD)-fuzz 30
 
 # The tree's one code style (.clang-format), applied to every C++ file; make check fails on a file that differs.
-format: deps
+format: deps-check
 	@scripts/format.sh
 
 # The Windows program (kondiciogram.exe), its portable ZIP and its installer, cross-built in $(WINDOWS_BUILD)

@@ -45,6 +45,6 @@ require_tools() {
     command -v "$tool" >/dev/null || missing+=("$tool")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "$who: missing ${missing[*]} (scripts/debian-packages.txt lists them, scripts/install-deps.sh installs them)" >&2
+  echo "$who: missing ${missing[*]} (scripts/packages/ lists them, scripts/install-deps.sh run check installs them)" >&2
   return 1
 }
