@@ -125,19 +125,31 @@ def left_beside(folder):
     return sorted(name for name in os.listdir(folder) if name != "chart.jpg")
 
 
+def reference_save(scenario):
+    """A save with nothing injected: its calls, the whole file it wrote and save_window's indexes; or None."""
+    folder, target = prepare(scenario)
+    result, calls = trace(target)
+    if not check(result.returncode == 0, f"{scenario}: the reference save succeeds"):
+        return None
+    with open(target, "rb") as file:
+        return calls, file.read(), save_window(calls, folder)
+
+
+def occurrence_of(calls, index):
+    """Which call of its name calls[index] is, counted from 1 as strace's when= counts."""
+    return sum(1 for call in calls[:index + 1] if call[0] == calls[index][0])
+
+
 def check_folder_sync():
     for scenario in ("new", "existing"):
-        folder, target = prepare(scenario)
-        result, calls = trace(target)
-        if not check(result.returncode == 0, f"{scenario}: the reference save succeeds"):
+        reference = reference_save(scenario)
+        if reference is None:
             continue
-        with open(target, "rb") as file:
-            complete = file.read()
-        _, _, _, folder_syncs = save_window(calls, folder)
+        calls, complete, (_, _, _, folder_syncs) = reference
         if not check(len(folder_syncs) == 1, f"{scenario}: the folder's sync is found"):
             continue
         name = calls[folder_syncs[0]][0]
-        occurrence = sum(1 for call in calls[:folder_syncs[0] + 1] if call[0] == name)
+        occurrence = occurrence_of(calls, folder_syncs[0])
         for error, silent in (("EINVAL", True), ("EIO", False)):
             what = f"{scenario}, {name} #{occurrence} of the folder answers {error}"
             folder, target = prepare(scenario)
@@ -159,13 +171,10 @@ def check_folder_sync():
 def check_crashes():
     rows = []
     for scenario in ("new", "existing"):
-        folder, target = prepare(scenario)
-        result, calls = trace(target)
-        if not check(result.returncode == 0, f"{scenario}: the reference save succeeds"):
+        reference = reference_save(scenario)
+        if reference is None:
             continue
-        with open(target, "rb") as file:
-            complete = file.read()
-        folder_fds, data_fds, writes, folder_syncs = save_window(calls, folder)
+        calls, complete, (folder_fds, data_fds, writes, folder_syncs) = reference
         if not check(writes and folder_syncs, f"{scenario}: the save's calls are found"):
             continue
         for index in range(writes[0], folder_syncs[-1] + 1):
@@ -177,7 +186,7 @@ def check_crashes():
                 role = f"{name} to the target's name" if names_target(name, args) else f"{name} to a temporary name"
             else:
                 role = f"{name} of the data" if fd in data_fds else name
-            occurrence = sum(1 for call in calls[:index + 1] if call[0] == name)
+            occurrence = occurrence_of(calls, index)
             folder, target = prepare(scenario)
             killed, _ = trace(target, f"--inject={name}:signal=SIGKILL:when={occurrence}")
             what = f"{scenario}, killed at {name} #{occurrence}"
