@@ -67,8 +67,9 @@ for row in "|/usr/local" "PREFIX=/opt/kondiciogram|/opt/kondiciogram"; do
   echo "$what: $prefix/bin/kondiciogram answers '$answer' and starts; man finds ${page#"$destdir"}"
 done
 
-# Under sudo the one file the install writes into the build folder must stay the user's.
-foreign=$(find "$build" -newer "$stamp" ! -uid "$owner" -print -quit 2>/dev/null)
+# Under sudo the one file the install writes into the build folder, at its top, must stay the user's. Below
+# the top, tests running beside this one make files of other owners on purpose.
+foreign=$(find "$build" -maxdepth 1 -newer "$stamp" ! -uid "$owner" -print -quit 2>/dev/null || true)
 [ -z "$foreign" ] || fail "a file of the build folder now belongs to another user than the folder's: $foreign"
 
 [ $failures -eq 0 ] || exit 1
