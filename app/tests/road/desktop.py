@@ -243,7 +243,8 @@ class Desktop:
     def paste(self, text):
         """Puts text on the X clipboard and presses Ctrl+V: the way into a program that reads the keymap once."""
         process.stop(self._clipboard)
-        # xclip owns the selection for as long as it runs: it is stopped before the next paste, or with the desktop.
+        # xclip owns the selection for as long as it runs, in the foreground (-quiet) so that its id is the one
+        # started: it is stopped before the next paste, or with the desktop.
         self._clipboard = process.start(["xclip", "-selection", "clipboard", "-in", "-quiet"], self.env,
                                         stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)

@@ -42,7 +42,8 @@ def require_tools(tools, env=None):
 
 def start(argv, env, **options):
     """Starts argv; the caller stops it with stop()."""
-    return subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, **options)
+    options.setdefault("stdin", subprocess.DEVNULL)
+    return subprocess.Popen(argv, env=env, **options)
 
 
 def alive(process):
