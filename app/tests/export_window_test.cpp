@@ -25,6 +25,7 @@
 #include "form1.h"
 #include "jpeg_decode.h"
 #include "jpeg_save.h"
+#include "table_row.h"
 #include "window_driver.h"
 
 using namespace kondiciogram;
@@ -195,8 +196,6 @@ void ExportWindowTest::saveDialog()
     VerifyResultMode("Uloz");
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void ExportWindowTest::saveByTyping_data()
 {
     QTest::addColumn<QString>("typed");
@@ -211,7 +210,6 @@ void ExportWindowTest::saveByTyping_data()
     QTest::newRow("spaces in the name") << "moj graf" << false << "moj graf.jpg";
     QTest::newRow("folder typed first, then the name") << "chart" << true << "chart.jpg";
 }
-// clang-format on
 
 void ExportWindowTest::saveByTyping()
 {
@@ -233,8 +231,6 @@ void ExportWindowTest::saveByTyping()
     VerifyResultMode("Uloz");
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void ExportWindowTest::saveTwice_data()
 {
     QTest::addColumn<QString>("typed");
@@ -248,7 +244,6 @@ void ExportWindowTest::saveTwice_data()
     QTest::newRow("typed with .jpg, Ano replaces") << "chart.jpg" << int(Qt::Key_O) << true;
     QTest::newRow("three-letter extension, Nie keeps") << "chart.bmp" << int(Qt::Key_N) << false;
 }
-// clang-format on
 
 void ExportWindowTest::saveTwice()
 {
@@ -329,18 +324,15 @@ void ExportWindowTest::questionIsAboutTheFinalName()
     VerifyResultMode("Uloz");
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void ExportWindowTest::saveFailure_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("existingFolder");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("folder that does not exist") << "missing/chart" << "" << "No such file or directory";
-    QTest::newRow("final name is a folder") << "chart" << "chart.jpg" << QString::fromLocal8Bit(std::strerror(EISDIR));
+    AddRow("folder that does not exist", "missing/chart", "", "No such file or directory");
+    AddRow("final name is a folder", "chart", "chart.jpg", QString::fromLocal8Bit(std::strerror(EISDIR)));
 }
-// clang-format on
 
 void ExportWindowTest::saveFailure()
 {

@@ -14,6 +14,7 @@
 
 #include "background.h"
 #include "form1.h"
+#include "table_row.h"
 #include "window_driver.h"
 
 using namespace kondiciogram;
@@ -97,8 +98,6 @@ void Form1Test::VerifyResultMode(const QStringList& fields)
     QCOMPARE(form->ChartImageCanvas().Surface(), ChartOfFields(AsFieldTexts(fields), FixedClock()));
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void Form1Test::layout_data()
 {
     QTest::addColumn<QString>("name");
@@ -109,14 +108,14 @@ void Form1Test::layout_data()
     QTest::addColumn<int>("maxLength");
 
     const int unlimited = std::numeric_limits<int>::max();
-    QTest::newRow("Image") << "Image" << "Form1" << QRect(16, 8, 640, 480) << "" << false << 0;
-    QTest::newRow("Basic_image") << "Basic_image" << "Form1" << QRect(16, 8, 640, 480) << "" << false << 0;
-    QTest::newRow("Prvy_group") << "Prvy_group" << "Form1" << QRect(152, 64, 369, 153) << "Prva osoba" << true << 0;
-    QTest::newRow("Druhy_group") << "Druhy_group" << "Form1" << QRect(152, 248, 369, 153) << "Druha osoba" << true << 0;
-    QTest::newRow("Spust") << "Spust" << "Form1" << QRect(288, 501, 91, 25) << "Prepocitaj" << true << 0;
-    QTest::newRow("Tlac") << "Tlac" << "Form1" << QRect(97, 504, 75, 25) << "Tlac" << false << 0;
-    QTest::newRow("Novy") << "Novy" << "Form1" << QRect(273, 504, 115, 25) << "Novy vypocet" << false << 0;
-    QTest::newRow("Uloz") << "Uloz" << "Form1" << QRect(489, 504, 75, 25) << "Uloz" << false << 0;
+    AddRow("Image", "Image", "Form1", QRect(16, 8, 640, 480), "", false, 0);
+    AddRow("Basic_image", "Basic_image", "Form1", QRect(16, 8, 640, 480), "", false, 0);
+    AddRow("Prvy_group", "Prvy_group", "Form1", QRect(152, 64, 369, 153), "Prva osoba", true, 0);
+    AddRow("Druhy_group", "Druhy_group", "Form1", QRect(152, 248, 369, 153), "Druha osoba", true, 0);
+    AddRow("Spust", "Spust", "Form1", QRect(288, 501, 91, 25), "Prepocitaj", true, 0);
+    AddRow("Tlac", "Tlac", "Form1", QRect(97, 504, 75, 25), "Tlac", false, 0);
+    AddRow("Novy", "Novy", "Form1", QRect(273, 504, 115, 25), "Novy vypocet", false, 0);
+    AddRow("Uloz", "Uloz", "Form1", QRect(489, 504, 75, 25), "Uloz", false, 0);
     const struct {
         const char* label[2];
         const char* caption;
@@ -136,12 +135,11 @@ void Form1Test::layout_data()
     const char* const groups[] = {"Prvy_group", "Druhy_group"};
     for (int person = 0; person < 2; ++person) {
         for (const auto& l : labels)
-            QTest::newRow(l.label[person]) << l.label[person] << groups[person] << l.geometry << l.caption << true << 0;
+            AddRow(l.label[person], l.label[person], groups[person], l.geometry, l.caption, true, 0);
         for (const auto& e : edits)
-            QTest::newRow(e.edit[person]) << e.edit[person] << groups[person] << e.geometry << "" << true << e.maxLength;
+            AddRow(e.edit[person], e.edit[person], groups[person], e.geometry, "", true, e.maxLength);
     }
 }
-// clang-format on
 
 void Form1Test::layout()
 {
@@ -200,23 +198,20 @@ void Form1Test::tabOrder()
     QCOMPARE(FocusedName(), QStringLiteral("Druhy_rodne"));
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void Form1Test::enterChain_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<int>("key");
 
-    const QStringList chain{"Input1", "Input2", "Input3", "Prvy_meno", "Prvy_rodne", "Input4",
+    const QStringList chain{"Input1", "Input2", "Input3",     "Prvy_meno",   "Prvy_rodne", "Input4",
                             "Input5", "Input6", "Druhy_meno", "Druhy_rodne", "Spust"};
     for (int i = 0; i + 1 < chain.size(); ++i)
         QTest::addRow("%s -> %s", qPrintable(chain[i]), qPrintable(chain[i + 1]))
             << chain[i] << chain[i + 1] << int(Qt::Key_Return);
-    QTest::newRow("keypad Enter, Input3 -> Prvy_meno") << "Input3" << "Prvy_meno" << int(Qt::Key_Enter);
-    QTest::newRow("keypad Enter, Druhy_rodne -> Spust") << "Druhy_rodne" << "Spust" << int(Qt::Key_Enter);
+    AddRow("keypad Enter, Input3 -> Prvy_meno", "Input3", "Prvy_meno", int(Qt::Key_Enter));
+    AddRow("keypad Enter, Druhy_rodne -> Spust", "Druhy_rodne", "Spust", int(Qt::Key_Enter));
 }
-// clang-format on
 
 void Form1Test::enterChain()
 {
@@ -237,15 +232,12 @@ void Form1Test::enterChain()
     VerifyInputMode();
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void Form1Test::enterPressesFocusedButton_data()
 {
     QTest::addColumn<int>("key");
     QTest::newRow("Return") << int(Qt::Key_Return);
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
 }
-// clang-format on
 
 void Form1Test::enterPressesFocusedButton()
 {
@@ -262,32 +254,29 @@ void Form1Test::enterPressesFocusedButton()
     QCOMPARE(FocusedName(), QStringLiteral("Input1"));
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void Form1Test::typedKeys_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("digits") << "Input1" << "12" << "12";
-    QTest::newRow("letters") << "Input1" << "a1Zb2" << "12";
-    QTest::newRow("space") << "Input2" << "1 1" << "11";
-    QTest::newRow("minus") << "Input4" << "-5" << "5";
-    QTest::newRow("full stop") << "Input5" << "1.2" << "12";
-    QTest::newRow("other punctuation") << "Input6" << "19/7,0" << "1970";
-    QTest::newRow("accented letter") << "Input3" << QString::fromUtf8("1\u00e99\u010d7") << "197";
-    QTest::newRow("Backspace") << "Input3" << "1970\b\b8" << "198";
-    QTest::newRow("Backspace on empty field") << "Input1" << "\b\b3" << "3";
-    QTest::newRow("day limit 2") << "Input1" << "123" << "12";
-    QTest::newRow("year limit 4") << "Input6" << "19701" << "1970";
-    QTest::newRow("name keeps everything") << "Prvy_meno" << "Jan 2.|# -x" << "Jan 2.|# -x";
-    QTest::newRow("name keeps accents") << "Druhy_meno" << QString::fromUtf8("\u00c9va Nov\u00e1kov\u00e1")
-                                        << QString::fromUtf8("\u00c9va Nov\u00e1kov\u00e1");
-    QTest::newRow("maiden name keeps everything") << "Druhy_rodne" << "K|ov#12" << "K|ov#12";
-    QTest::newRow("maiden name Backspace") << "Prvy_rodne" << "Kox\bv" << "Kov";
+    AddRow("digits", "Input1", "12", "12");
+    AddRow("letters", "Input1", "a1Zb2", "12");
+    AddRow("space", "Input2", "1 1", "11");
+    AddRow("minus", "Input4", "-5", "5");
+    AddRow("full stop", "Input5", "1.2", "12");
+    AddRow("other punctuation", "Input6", "19/7,0", "1970");
+    AddRow("accented letter", "Input3", QString::fromUtf8("1\u00e99\u010d7"), "197");
+    AddRow("Backspace", "Input3", "1970\b\b8", "198");
+    AddRow("Backspace on empty field", "Input1", "\b\b3", "3");
+    AddRow("day limit 2", "Input1", "123", "12");
+    AddRow("year limit 4", "Input6", "19701", "1970");
+    AddRow("name keeps everything", "Prvy_meno", "Jan 2.|# -x", "Jan 2.|# -x");
+    AddRow("name keeps accents", "Druhy_meno", QString::fromUtf8("\u00c9va Nov\u00e1kov\u00e1"),
+           QString::fromUtf8("\u00c9va Nov\u00e1kov\u00e1"));
+    AddRow("maiden name keeps everything", "Druhy_rodne", "K|ov#12", "K|ov#12");
+    AddRow("maiden name Backspace", "Prvy_rodne", "Kox\bv", "Kov");
 }
-// clang-format on
 
 void Form1Test::typedKeys()
 {
@@ -322,8 +311,6 @@ void Form1Test::editingKeysStillWork()
     QCOMPARE(Field("Input1")->text(), QStringLiteral("0"));
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void Form1Test::normaliseOnExit_data()
 {
     QTest::addColumn<QString>("field");
@@ -331,16 +318,15 @@ void Form1Test::normaliseOnExit_data()
     QTest::addColumn<QString>("leaveBy");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("07 by Tab") << "Input1" << "07" << "Tab" << "7";
-    QTest::newRow("0000 by Tab") << "Input3" << "0000" << "Tab" << "0";
-    QTest::newRow("0012 by Enter") << "Input6" << "0012" << "Enter" << "12";
-    QTest::newRow("00 by Shift+Tab") << "Input5" << "00" << "Backtab" << "0";
-    QTest::newRow("untouched by Tab") << "Input2" << "" << "Tab" << "0";
-    QTest::newRow("untouched by Enter") << "Input4" << "" << "Enter" << "0";
-    QTest::newRow("untouched by mouse") << "Input1" << "" << "mouse" << "0";
-    QTest::newRow("plain number kept") << "Input3" << "1970" << "Enter" << "1970";
+    AddRow("07 by Tab", "Input1", "07", "Tab", "7");
+    AddRow("0000 by Tab", "Input3", "0000", "Tab", "0");
+    AddRow("0012 by Enter", "Input6", "0012", "Enter", "12");
+    AddRow("00 by Shift+Tab", "Input5", "00", "Backtab", "0");
+    AddRow("untouched by Tab", "Input2", "", "Tab", "0");
+    AddRow("untouched by Enter", "Input4", "", "Enter", "0");
+    AddRow("untouched by mouse", "Input1", "", "mouse", "0");
+    AddRow("plain number kept", "Input3", "1970", "Enter", "1970");
 }
-// clang-format on
 
 void Form1Test::normaliseOnExit()
 {
@@ -380,8 +366,6 @@ void Form1Test::fieldNeverFocusedStaysEmpty()
         QCOMPARE(Field(name)->text(), QString());
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void Form1Test::pastedText_data()
 {
     QTest::addColumn<QString>("field");
@@ -389,16 +373,15 @@ void Form1Test::pastedText_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("letter after digit") << "Input1" << "1a" << "'1a' nie je platne cele cislo." << "1a";
-    QTest::newRow("minus alone") << "Input2" << "-" << "'-' nie je platne cele cislo." << "-";
-    QTest::newRow("date with dots") << "Input3" << "1.12" << "'1.12' nie je platne cele cislo." << "1.12";
-    QTest::newRow("leading space") << "Input4" << " 5" << "' 5' nie je platne cele cislo." << " 5";
-    QTest::newRow("negative number") << "Input5" << "-5" << "" << "-5";
-    QTest::newRow("plus sign") << "Input6" << "+07" << "" << "7";
-    QTest::newRow("digits") << "Input3" << "0199" << "" << "199";
-    QTest::newRow("cut to the limit") << "Input1" << "123" << "" << "12";
+    AddRow("letter after digit", "Input1", "1a", "'1a' nie je platne cele cislo.", "1a");
+    AddRow("minus alone", "Input2", "-", "'-' nie je platne cele cislo.", "-");
+    AddRow("date with dots", "Input3", "1.12", "'1.12' nie je platne cele cislo.", "1.12");
+    AddRow("leading space", "Input4", " 5", "' 5' nie je platne cele cislo.", " 5");
+    AddRow("negative number", "Input5", "-5", "", "-5");
+    AddRow("plus sign", "Input6", "+07", "", "7");
+    AddRow("digits", "Input3", "0199", "", "199");
+    AddRow("cut to the limit", "Input1", "123", "", "12");
 }
-// clang-format on
 
 void Form1Test::pastedText()
 {
@@ -428,8 +411,6 @@ void Form1Test::pastedText()
     VerifyInputMode();
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void Form1Test::invalidInput_data()
 {
     QTest::addColumn<QStringList>("texts");
@@ -452,7 +433,6 @@ void Form1Test::invalidInput_data()
     QTest::newRow("day 0 of second person") << withField(5, "0") << false << withField(5, "0");
     QTest::newRow("year 1879") << withField(2, "1879") << false << withField(2, "1879");
 }
-// clang-format on
 
 void Form1Test::invalidInput()
 {
@@ -481,8 +461,6 @@ void Form1Test::invalidInput()
     QCOMPARE(form->ChartImageCanvas().Image(), before);
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void Form1Test::calculateByKeyboard_data()
 {
     QTest::addColumn<QStringList>("fields");
@@ -490,23 +468,28 @@ void Form1Test::calculateByKeyboard_data()
     QTest::addColumn<QString>("agreement"); // how the description begins
     QTest::addColumn<QString>("persons");   // what it says of the persons
 
-    QTest::newRow("worked example") << WorkedExample << 19
-                                    << QString::fromUtf8("Celková zhoda 19%. Fyzický cyklus: Pomerne nizka zhoda, 21%. "
-                                                         "Emocionálny cyklus: Pomerne nizka zhoda, 28%. "
-                                                         "Intelektuálny cyklus: Extremne mala zhoda, 9%. ")
-                                    << "Jan Novak, nar. 12.5.1970; Eva Novakova (Kovacova), nar. 3.11.1972.";
-    const QStringList accented{"12", "5", "1970", QString::fromUtf8("J\u00e1n Nov\u00e1k"), "", "3", "11", "1972",
+    AddRow("worked example", WorkedExample, 19,
+           QString::fromUtf8("Celková zhoda 19%. Fyzický cyklus: Pomerne nizka zhoda, 21%. "
+                             "Emocionálny cyklus: Pomerne nizka zhoda, 28%. "
+                             "Intelektuálny cyklus: Extremne mala zhoda, 9%. "),
+           "Jan Novak, nar. 12.5.1970; Eva Novakova (Kovacova), nar. 3.11.1972.");
+    const QStringList accented{"12",
+                               "5",
+                               "1970",
+                               QString::fromUtf8("J\u00e1n Nov\u00e1k"),
+                               "",
+                               "3",
+                               "11",
+                               "1972",
                                QString::fromUtf8("\u00c9va Nov\u00e1kov\u00e1"),
                                QString::fromUtf8("Kov\u00e1\u010dov\u00e1")};
-    QTest::newRow("accented names") << accented << 19 << QString::fromUtf8("Celková zhoda 19%.")
-                                    << QString::fromUtf8("J\u00e1n Nov\u00e1k, nar. 12.5.1970; \u00c9va Nov\u00e1kov\u00e1 "
-                                                         "(Kov\u00e1\u010dov\u00e1), nar. 3.11.1972.");
+    AddRow("accented names", accented, 19, QString::fromUtf8("Celková zhoda 19%."),
+           QString::fromUtf8("J\u00e1n Nov\u00e1k, nar. 12.5.1970; \u00c9va Nov\u00e1kov\u00e1 "
+                             "(Kov\u00e1\u010dov\u00e1), nar. 3.11.1972."));
     const QStringList sameDay{"1", "1", "1990", "Adam", "", "1", "1", "1990", "Eva", "Prva"};
-    QTest::newRow("same birthday") << sameDay << 100
-                                   << QString::fromUtf8("Celková zhoda 100%. Fyzický cyklus: Uplna zhoda, 100%.")
-                                   << "Adam, nar. 1.1.1990; Eva (Prva), nar. 1.1.1990.";
+    AddRow("same birthday", sameDay, 100, QString::fromUtf8("Celková zhoda 100%. Fyzický cyklus: Uplna zhoda, 100%."),
+           "Adam, nar. 1.1.1990; Eva (Prva), nar. 1.1.1990.");
 }
-// clang-format on
 
 // The result is also text: the chart's description, and the description of Novy vypocet, which has the focus,
 // so that a screen reader speaks it at once: the agreement first, then the persons and the time.
@@ -562,21 +545,18 @@ void Form1Test::twoCalculationsInARow()
     QVERIFY(form->ChartImageCanvas().Image() != first);
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void Form1Test::enteringAFieldSelectsIt_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("enterBy");
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("selected");
-    QTest::newRow("Enter into a date field") << "Input1" << "Enter" << "Input2" << true;
-    QTest::newRow("Enter into a name field") << "Input3" << "Enter" << "Prvy_meno" << true;
-    QTest::newRow("Tab") << "Input1" << "Tab" << "Input2" << true;
-    QTest::newRow("Shift+Tab") << "Input2" << "Backtab" << "Input1" << true;
-    QTest::newRow("mouse click") << "Input1" << "mouse" << "Prvy_meno" << false;
+    AddRow("Enter into a date field", "Input1", "Enter", "Input2", true);
+    AddRow("Enter into a name field", "Input3", "Enter", "Prvy_meno", true);
+    AddRow("Tab", "Input1", "Tab", "Input2", true);
+    AddRow("Shift+Tab", "Input2", "Backtab", "Input1", true);
+    AddRow("mouse click", "Input1", "mouse", "Prvy_meno", false);
 }
-// clang-format on
 
 // Focus that enters a field from the keyboard selects its whole text, so that typing replaces it; a click
 // places the cursor.
@@ -604,8 +584,6 @@ void Form1Test::enteringAFieldSelectsIt()
     QCOMPARE(Field(qPrintable(field))->text(), selected ? QStringLiteral("3") : QStringLiteral("312"));
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void Form1Test::correctAfterNovyByEnter_data()
 {
     QTest::addColumn<int>("field");
@@ -614,7 +592,6 @@ void Form1Test::correctAfterNovyByEnter_data()
     QTest::newRow("a full year field") << 2 << "1971";
     QTest::newRow("a name") << 8 << "Eva Mala";
 }
-// clang-format on
 
 // After a calculation, "Novy vypocet" and Enter from field to field reach the field to correct; what is typed
 // there replaces its text, and the next chart shows it.

@@ -9,7 +9,10 @@
 #include <QTest>
 #include <QTranslator>
 
+#include "table_row.h"
 #include "translations.h"
+
+using kondiciogram::test::AddRow;
 
 namespace {
 
@@ -32,13 +35,11 @@ static void AddTexts()
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("slovak");
-    // clang-format off
-    QTest::newRow("yes")           << QDialogButtonBox::Yes      << QByteArray() << QByteArray() << "&Yes"    << QString::fromUtf8("Án&o");
-    QTest::newRow("no")            << QDialogButtonBox::No       << QByteArray() << QByteArray() << "&No"     << "&Nie";
-    QTest::newRow("cancel")        << QDialogButtonBox::Cancel   << QByteArray() << QByteArray() << "Cancel"  << QString::fromUtf8("Zrušiť");
-    QTest::newRow("save dialog")   << QDialogButtonBox::NoButton << QByteArray("QFileDialog") << QByteArray("Save As")
-                                   << "Save As" << QString::fromUtf8("Uložiť ako");
-    // clang-format on
+    AddRow("yes", QDialogButtonBox::Yes, QByteArray(), QByteArray(), "&Yes", QString::fromUtf8("Án&o"));
+    AddRow("no", QDialogButtonBox::No, QByteArray(), QByteArray(), "&No", "&Nie");
+    AddRow("cancel", QDialogButtonBox::Cancel, QByteArray(), QByteArray(), "Cancel", QString::fromUtf8("Zrušiť"));
+    AddRow("save dialog", QDialogButtonBox::NoButton, QByteArray("QFileDialog"), QByteArray("Save As"), "Save As",
+           QString::fromUtf8("Uložiť ako"));
 }
 
 class TranslationsTest : public QObject {

@@ -12,6 +12,10 @@
 #include <array>
 #include <vector>
 
+#include "table_row.h"
+
+using kondiciogram::test::AddRow;
+
 namespace kondiciogram {
 namespace {
 
@@ -133,8 +137,6 @@ private slots:
         QCOMPARE(bytes_.size(), kPixelOffset + kWidth * kHeight);
     }
 
-    // One row a line keeps a table readable.
-    // clang-format off
     void header_data()
     {
         QTest::addColumn<int>("offset");
@@ -153,7 +155,6 @@ private slots:
         QTest::newRow("image size") << 34 << 4 << quint32(kWidth * kHeight);
         QTest::newRow("256 palette entries") << 46 << 4 << quint32(256);
     }
-    // clang-format on
     void header()
     {
         QFETCH(int, offset);
@@ -170,8 +171,6 @@ private slots:
         }
     }
 
-    // One row a line keeps a table readable.
-    // clang-format off
     void layoutColoursAreExactEntries_data()
     {
         QTest::addColumn<int>("index");
@@ -188,7 +187,6 @@ private slots:
         QTest::newRow("dark red (160,0,0)") << 160 << kDarkRed;
         QTest::newRow("clBlue for the chart") << 3 << qRgb(0, 0, 255);
     }
-    // clang-format on
     void layoutColoursAreExactEntries()
     {
         QFETCH(int, index);
@@ -205,8 +203,6 @@ private slots:
                          qPrintable(QStringLiteral("(%1, %2) uses entry %3").arg(x).arg(y).arg(IndexAt(x, y))));
     }
 
-    // One row a line keeps a table readable.
-    // clang-format off
     void legendEndPoints_data()
     {
         QTest::addColumn<int>("x");
@@ -225,7 +221,6 @@ private slots:
         QTest::newRow("right bottom stroke start") << 533 << 18 << kRed;
         QTest::newRow("right bottom stroke end") << 558 << 23 << kRed;
     }
-    // clang-format on
     void legendEndPoints()
     {
         QFETCH(int, x);
@@ -235,8 +230,6 @@ private slots:
     }
 
     // Each stroke is unbroken: every column of a legend holds exactly one pixel of each of its colours.
-    // One row a line keeps a table readable.
-    // clang-format off
     void legendStrokesAreContinuous_data()
     {
         QTest::addColumn<int>("left");
@@ -247,7 +240,6 @@ private slots:
         QTest::newRow("left legend") << 0 << 24 << kNavy << kGreen << kMaroon;
         QTest::newRow("right legend") << 533 << 558 << kLegendBlue << kLime << kRed;
     }
-    // clang-format on
     void legendStrokesAreContinuous()
     {
         QFETCH(int, left);
@@ -282,15 +274,12 @@ private slots:
         QCOMPARE(FirstOther(0, 57, 639, kAxisRows[0] - 51, kWhite), QString());
     }
 
-    // One row a line keeps a table readable.
-    // clang-format off
     void rules_data()
     {
         QTest::addColumn<int>("row");
         QTest::newRow("upper rule") << 32;
         QTest::newRow("lower rule") << 56;
     }
-    // clang-format on
     void rules()
     {
         QFETCH(int, row);
@@ -319,8 +308,6 @@ private slots:
         QCOMPARE(At(639, 30), kWhite);
     }
 
-    // One row a line keeps a table readable.
-    // clang-format off
     void texts_data()
     {
         QTest::addColumn<int>("regionLeft");
@@ -332,17 +319,13 @@ private slots:
         QTest::addColumn<int>("bottom");
         QTest::addColumn<int>("length");
         QTest::addColumn<QRgb>("colour");
-        QTest::newRow("Spracovane dna:") << 0 << 33 << 207 << 55 << 0 << 43 << 50 << 15 << kMaroon;
-        QTest::newRow("title") << 208 << 33 << 558 << 55 << 214 << 43 << 50 << 39 << kPurple;
+        test::AddRow("Spracovane dna:", 0, 33, 207, 55, 0, 43, 50, 15, kMaroon);
+        test::AddRow("title", 208, 33, 558, 55, 214, 43, 50, 39, kPurple);
         const int a[3] = {kAxisRows[0], kAxisRows[1], kAxisRows[2]};
-        QTest::newRow("Fyzicky cyklus:") << 0 << a[0] + 51 << 639 << a[0] + 70 << 31 << a[0] + 54 << a[0] + 61 << 15
-                                         << kNavy;
-        QTest::newRow("Emocionalny cyklus:") << 0 << a[1] + 51 << 639 << a[1] + 70 << 31 << a[1] + 54 << a[1] + 61
-                                             << 19 << kGreen;
-        QTest::newRow("Intelektualny cyklus:") << 0 << a[2] + 51 << 639 << a[2] + 66 << 31 << a[2] + 54 << a[2] + 61
-                                               << 21 << kDarkRed;
+        test::AddRow("Fyzicky cyklus:", 0, a[0] + 51, 639, a[0] + 70, 31, a[0] + 54, a[0] + 61, 15, kNavy);
+        test::AddRow("Emocionalny cyklus:", 0, a[1] + 51, 639, a[1] + 70, 31, a[1] + 54, a[1] + 61, 19, kGreen);
+        test::AddRow("Intelektualny cyklus:", 0, a[2] + 51, 639, a[2] + 66, 31, a[2] + 54, a[2] + 61, 21, kDarkRed);
     }
-    // clang-format on
     // A text's ink starts at its x, fills exactly its glyph rows, spans its characters at 8 px pitch
     // and is all in its colour.
     void texts()

@@ -9,6 +9,7 @@
 #include "chart_canvas.h"
 #include "chart_font.h"
 #include "chart_test_support.h"
+#include "table_row.h"
 
 using namespace kondiciogram;
 using namespace kondiciogram::test;
@@ -17,8 +18,6 @@ class ChartCanvasTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // One row a line keeps a table readable.
-    // clang-format off
     void paletteIndexRule_data()
     {
         QTest::addColumn<QRgb>("colour");
@@ -36,7 +35,6 @@ private slots:
         QTest::newRow("legend blue") << qRgb(64, 64, 255) << 2 * 32 + 2 * 4 + 3;
         QTest::newRow("off-palette grey goes to the nearest level") << qRgb(100, 100, 100) << 3 * 32 + 3 * 4 + 2;
     }
-    // clang-format on
 
     void paletteIndexRule()
     {
@@ -76,8 +74,6 @@ private slots:
         QCOMPARE(image.pixel(100, 49), qRgb(255, 255, 255));
     }
 
-    // One row a line keeps a table readable.
-    // clang-format off
     void lineTo_data()
     {
         QTest::addColumn<QPoint>("from");
@@ -92,7 +88,6 @@ private slots:
         QTest::newRow("steep") << QPoint(100, 100) << QPoint(97, 140);
         QTest::newRow("leaving the picture") << QPoint(630, 470) << QPoint(660, 490);
     }
-    // clang-format on
 
     void lineTo()
     {
@@ -164,21 +159,16 @@ private slots:
         QVERIFY(CountColour(image, qRgb(255, 0, 128), QRect(0, 0, 7, 14)) > 0);
     }
 
-    // One row a line keeps a table readable.
-    // clang-format off
     void textCell_data()
     {
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QRect>("cell");
-        QTest::newRow("inside") << QPoint(10, 20) << QStringLiteral("Ab (c)") << QRect(10, 20, 42, 14);
-        QTest::newRow("cut at the left and top") << QPoint(-5, -3) << QStringLiteral("Wq") << QRect(0, 0, 9, 11);
-        QTest::newRow("cut at the right and bottom")
-            << QPoint(630, 472) << QStringLiteral("gWg") << QRect(630, 472, 10, 8);
-        QTest::newRow("far left of the picture") << QPoint(-700, 0) << QStringLiteral("W").repeated(110)
-                                                 << QRect(0, 0, 70, 14);
+        AddRow("inside", QPoint(10, 20), QStringLiteral("Ab (c)"), QRect(10, 20, 42, 14));
+        AddRow("cut at the left and top", QPoint(-5, -3), QStringLiteral("Wq"), QRect(0, 0, 9, 11));
+        AddRow("cut at the right and bottom", QPoint(630, 472), QStringLiteral("gWg"), QRect(630, 472, 10, 8));
+        AddRow("far left of the picture", QPoint(-700, 0), QStringLiteral("W").repeated(110), QRect(0, 0, 70, 14));
     }
-    // clang-format on
 
     void textCell()
     {

@@ -9,6 +9,7 @@
 
 #include "chart_canvas.h"
 #include "chart_font.h"
+#include "table_row.h"
 
 using namespace kondiciogram;
 
@@ -59,20 +60,15 @@ private slots:
         QVERIFY(QFontDatabase::applicationFontFamilies(0).contains(QStringLiteral("Liberation Mono")));
     }
 
-    // One row a line keeps a table readable.
-    // clang-format off
     void metrics_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("width");
-        QTest::newRow("one letter") << QStringLiteral("M") << Advance;
-        QTest::newRow("second name of the worked example")
-            << QStringLiteral("Eva Novakova (Kovacova)") << 161;
-        QTest::newRow("birth line") << QStringLiteral("nar. 3.11.1972") << 14 * Advance;
-        QTest::newRow("all Slovak letters")
-            << QStringLiteral("áäčďéíĺľňóôŕšťúýžÁÄČĎÉÍĹĽŇÓÔŔŠŤÚÝŽ") << 34 * Advance;
+        test::AddRow("one letter", QStringLiteral("M"), Advance);
+        test::AddRow("second name of the worked example", QStringLiteral("Eva Novakova (Kovacova)"), 161);
+        test::AddRow("birth line", QStringLiteral("nar. 3.11.1972"), 14 * Advance);
+        test::AddRow("all Slovak letters", QStringLiteral("áäčďéíĺľňóôŕšťúýžÁÄČĎÉÍĹĽŇÓÔŔŠŤÚÝŽ"), 34 * Advance);
     }
-    // clang-format on
 
     void metrics()
     {
@@ -83,8 +79,6 @@ private slots:
         QCOMPARE(metrics.height(), 14);
     }
 
-    // One row a line keeps a table readable.
-    // clang-format off
     void slovakLetters_data()
     {
         QTest::addColumn<QString>("accented");
@@ -94,7 +88,6 @@ private slots:
         for (qsizetype i = 0; i < accented.size(); ++i)
             QTest::newRow(accented.mid(i, 1).toUtf8().constData()) << accented.mid(i, 1) << base.mid(i, 1);
     }
-    // clang-format on
 
     void slovakLetters()
     {

@@ -12,6 +12,7 @@
 #include "chart_font.h"
 #include "chart_test_support.h"
 #include "draw_chart.h"
+#include "table_row.h"
 
 using namespace kondiciogram;
 using namespace kondiciogram::test;
@@ -47,8 +48,6 @@ class DrawChartTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // One row a line keeps a table readable.
-    // clang-format off
     void curveRow_data()
     {
         QTest::addColumn<int>("base");
@@ -59,11 +58,10 @@ private slots:
         QTest::newRow("whole period on the base row") << 254 << 28 << 28 << 254;
         QTest::newRow("crest of 28 days") << 254 << 7 << 28 << 209;
         QTest::newRow("trough of 28 days") << 384 << 21 << 28 << 429;
-        QTest::newRow("first day of 23") << 125 << 1 << 23 << 113;   // 125 - 12.14
-        QTest::newRow("negative phase") << 125 << -1 << 23 << 137;   // 125 + 12.14
-        QTest::newRow("third day of 33") << 384 << 3 << 33 << 360;   // 384 - 24.38
+        QTest::newRow("first day of 23") << 125 << 1 << 23 << 113; // 125 - 12.14
+        QTest::newRow("negative phase") << 125 << -1 << 23 << 137; // 125 + 12.14
+        QTest::newRow("third day of 33") << 384 << 3 << 33 << 360; // 384 - 24.38
     }
-    // clang-format on
 
     void curveRow()
     {
@@ -75,8 +73,6 @@ private slots:
     }
 
     // Dark curves start at phase 0 and lie over the bright ones, which are shifted by the remainder.
-    // One row a line keeps a table readable.
-    // clang-format off
     void curveVertices_data()
     {
         QTest::addColumn<TCalculation>("persons");
@@ -85,13 +81,11 @@ private slots:
         const std::array<int, 3> workedRemainders{-9, -10, -15}; // 906 days between the births
         const char* names[] = {"physical", "emotional", "intellectual"};
         for (int p = 0; p < 3; ++p) {
-            QTest::newRow(qPrintable(QStringLiteral("worked example, %1").arg(names[p])))
-                << WorkedExampleCalculation() << p << workedRemainders[p];
-            QTest::newRow(qPrintable(QStringLiteral("identical dates, %1").arg(names[p])))
-                << IdenticalDates() << p << 0;
+            AddRow(qPrintable(QStringLiteral("worked example, %1").arg(names[p])), WorkedExampleCalculation(), p,
+                   workedRemainders[p]);
+            AddRow(qPrintable(QStringLiteral("identical dates, %1").arg(names[p])), IdenticalDates(), p, 0);
         }
     }
-    // clang-format on
 
     void curveVertices()
     {
@@ -125,8 +119,6 @@ private slots:
         QVERIFY(CountColour(image, Dark[panel], curveRows) >= 525);
     }
 
-    // One row a line keeps a table readable.
-    // clang-format off
     void textCells_data()
     {
         QTest::addColumn<TCalculation>("persons");
@@ -136,38 +128,35 @@ private slots:
         const auto rightAligned = [](const QString& text, int y) { return QPoint(530 - 7 * int(text.size()), y); };
         const QRgb black = qRgb(0, 0, 0);
         const TCalculation worked = WorkedExampleCalculation();
-        QTest::newRow("first name") << worked << QStringLiteral("Jan Novak") << QPoint(32, 0) << black;
-        QTest::newRow("first birth") << worked << QStringLiteral("nar. 12.5.1970") << QPoint(32, 16) << black;
+        AddRow("first name", worked, QStringLiteral("Jan Novak"), QPoint(32, 0), black);
+        AddRow("first birth", worked, QStringLiteral("nar. 12.5.1970"), QPoint(32, 16), black);
         const QString second = QStringLiteral("Eva Novakova (Kovacova)");
-        QTest::newRow("second name ends at 530") << worked << second << rightAligned(second, 0) << black;
+        AddRow("second name ends at 530", worked, second, rightAligned(second, 0), black);
         const QString secondBirth = QStringLiteral("nar. 3.11.1972");
-        QTest::newRow("second birth ends at 530") << worked << secondBirth << rightAligned(secondBirth, 16) << black;
-        QTest::newRow("time") << worked << FormatProcessingTime(FixedTime()) << QPoint(128, 38) << qRgb(128, 0, 0);
-        QTest::newRow("overall percent") << worked << QStringLiteral("19%") << QPoint(534, 38) << qRgb(128, 0, 128);
-        QTest::newRow("physical rating") << worked << QStringLiteral("Pomerne nizka zhoda -   21%")
-                                         << QPoint(160, 174) << qRgb(0, 0, 128);
-        QTest::newRow("emotional rating") << worked << QStringLiteral("Pomerne nizka zhoda -   28%")
-                                          << QPoint(192, 304) << qRgb(0, 128, 0);
-        QTest::newRow("intellectual rating") << worked << QStringLiteral("Extremne mala zhoda -   9%")
-                                             << QPoint(208, 432) << qRgb(128, 0, 0);
+        AddRow("second birth ends at 530", worked, secondBirth, rightAligned(secondBirth, 16), black);
+        AddRow("time", worked, FormatProcessingTime(FixedTime()), QPoint(128, 38), qRgb(128, 0, 0));
+        AddRow("overall percent", worked, QStringLiteral("19%"), QPoint(534, 38), qRgb(128, 0, 128));
+        AddRow("physical rating", worked, QStringLiteral("Pomerne nizka zhoda -   21%"), QPoint(160, 174),
+               qRgb(0, 0, 128));
+        AddRow("emotional rating", worked, QStringLiteral("Pomerne nizka zhoda -   28%"), QPoint(192, 304),
+               qRgb(0, 128, 0));
+        AddRow("intellectual rating", worked, QStringLiteral("Extremne mala zhoda -   9%"), QPoint(208, 432),
+               qRgb(128, 0, 0));
 
         const TCalculation same = IdenticalDates();
-        QTest::newRow("identical dates, full agreement") << same << QStringLiteral("Uplna zhoda -   100%")
-                                                         << QPoint(208, 432) << qRgb(128, 0, 0);
-        QTest::newRow("identical dates, overall") << same << QStringLiteral("100%") << QPoint(534, 38)
-                                                  << qRgb(128, 0, 128);
+        AddRow("identical dates, full agreement", same, QStringLiteral("Uplna zhoda -   100%"), QPoint(208, 432),
+               qRgb(128, 0, 0));
+        AddRow("identical dates, overall", same, QStringLiteral("100%"), QPoint(534, 38), qRgb(128, 0, 128));
 
         TCalculation accented = worked;
         accented.first.name = "Ľudmila Čížová";
         accented.first.maiden = "Šťastná";
         accented.second.name = "Ďurko Ňaňo";
         accented.second.maiden.clear();
-        QTest::newRow("diacritics, first name") << accented << QStringLiteral("Ľudmila Čížová (Šťastná)")
-                                                << QPoint(32, 0) << black;
-        QTest::newRow("diacritics, second name") << accented << QStringLiteral("Ďurko Ňaňo")
-                                                 << rightAligned(QStringLiteral("Ďurko Ňaňo"), 0) << black;
+        AddRow("diacritics, first name", accented, QStringLiteral("Ľudmila Čížová (Šťastná)"), QPoint(32, 0), black);
+        AddRow("diacritics, second name", accented, QStringLiteral("Ďurko Ňaňo"),
+               rightAligned(QStringLiteral("Ďurko Ňaňo"), 0), black);
     }
-    // clang-format on
 
     // Each text: its white cell in the right place and size, and exactly the glyphs of the expected
     // text in its colour (compared with the same text drawn alone).
@@ -205,8 +194,6 @@ private slots:
         QCOMPARE(chart.copy(around), alone.Image().copy(around));
     }
 
-    // One row a line keeps a table readable.
-    // clang-format off
     void timeFormatWithoutZone_data()
     {
         QTest::addColumn<QString>("format");
@@ -219,7 +206,6 @@ private slots:
                                         << QStringLiteral("HH 'h' mm 'min' ss 's at'");
         QTest::newRow("no zone") << QStringLiteral("HH:mm:ss") << QStringLiteral("HH:mm:ss");
     }
-    // clang-format on
 
     void timeFormatWithoutZone()
     {
@@ -228,8 +214,6 @@ private slots:
         QCOMPARE(TimeFormatWithoutZone(format), expected);
     }
 
-    // One row a line keeps a table readable.
-    // clang-format off
     void processingTime_data()
     {
         QTest::addColumn<QLocale>("locale");
@@ -237,7 +221,6 @@ private slots:
         for (const char* name : {"C", "sk_SK", "cs_CZ", "en_US", "de_DE", "fr_CA", "es_ES", "zh_CN", "ko_KR"})
             QTest::newRow(name) << QLocale(QString::fromLatin1(name));
     }
-    // clang-format on
 
     void processingTime()
     {
@@ -254,8 +237,6 @@ private slots:
     }
 
     // Antialiasing or a colour outside the drawing set would show up as colours nothing draws with.
-    // One row a line keeps a table readable.
-    // clang-format off
     void onlyPaletteColours_data()
     {
         QTest::addColumn<TCalculation>("persons");
@@ -267,7 +248,6 @@ private slots:
         accented.second.maiden = "Mäsiarová";
         QTest::newRow("diacritics") << accented;
     }
-    // clang-format on
 
     void onlyPaletteColours()
     {
@@ -289,8 +269,6 @@ private slots:
                 QVERIFY2(allowed.count(chart.pixel(x, y)) == 1, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
     }
 
-    // One row a line keeps a table readable.
-    // clang-format off
     void longNames_data()
     {
         QTest::addColumn<TCalculation>("persons");
@@ -303,7 +281,6 @@ private slots:
         longFirst.first.name = QStringLiteral("Maximilian ").repeated(8).toStdString();
         QTest::newRow("first name runs under the second") << longFirst << 161;
     }
-    // clang-format on
 
     void longNames()
     {

@@ -4,6 +4,7 @@
 #include "chart_print.h"
 
 #include "print_check.h"
+#include "table_row.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -26,18 +27,15 @@ private slots:
     void failurePrintsNothing();
 };
 
-// One row a line keeps a table readable.
-// clang-format off
 void TestChartPrint::printRect_data()
 {
     QTest::addColumn<QSize>("page");
-    QTest::addColumn<QRect>("expected");  // left, top, right, bottom as in the layout table
+    QTest::addColumn<QRect>("expected"); // left, top, right, bottom as in the layout table
     QTest::newRow("A4 printable area at 1200 dpi") << QSize(9317, 12833) << QRect(QPoint(150, 150), QPoint(9167, 6266));
     QTest::newRow("A4 at 300 dpi") << QSize(2480, 3508) << QRect(QPoint(150, 150), QPoint(2330, 1604));
     QTest::newRow("odd height rounds half down") << QSize(1000, 1001) << QRect(QPoint(150, 150), QPoint(850, 350));
     QTest::newRow("small page at 72 dpi") << QSize(420, 700) << QRect(QPoint(150, 150), QPoint(270, 200));
 }
-// clang-format on
 
 void TestChartPrint::printRect()
 {
@@ -51,20 +49,17 @@ void TestChartPrint::printRect()
     QCOMPARE(rect.top() + rect.height(), expected.bottom());
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void TestChartPrint::stretchesIntoTheUpperHalf_data()
 {
     QTest::addColumn<QPageSize>("pageSize");
     QTest::addColumn<int>("dpi");
-    QTest::addColumn<QMarginsF>("margins");  // points
+    QTest::addColumn<QMarginsF>("margins"); // points
     QTest::addColumn<bool>("landscapeBefore");
-    QTest::newRow("A4 at 1200 dpi with margins") << QPageSize(QPageSize::A4) << 1200 << QMarginsF(18, 36, 18, 36) << false;
-    QTest::newRow("A4 at 300 dpi without margins") << QPageSize(QPageSize::A4) << 300 << QMarginsF() << false;
-    QTest::newRow("small A6 page at 600 dpi") << QPageSize(QPageSize::A6) << 600 << QMarginsF(10, 10, 10, 10) << false;
-    QTest::newRow("landscape printer is turned to portrait") << QPageSize(QPageSize::A4) << 300 << QMarginsF() << true;
+    AddRow("A4 at 1200 dpi with margins", QPageSize(QPageSize::A4), 1200, QMarginsF(18, 36, 18, 36), false);
+    AddRow("A4 at 300 dpi without margins", QPageSize(QPageSize::A4), 300, QMarginsF(), false);
+    AddRow("small A6 page at 600 dpi", QPageSize(QPageSize::A6), 600, QMarginsF(10, 10, 10, 10), false);
+    AddRow("landscape printer is turned to portrait", QPageSize(QPageSize::A4), 300, QMarginsF(), true);
 }
-// clang-format on
 
 void TestChartPrint::stretchesIntoTheUpperHalf()
 {
@@ -93,17 +88,14 @@ void TestChartPrint::stretchesIntoTheUpperHalf()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void TestChartPrint::failurePrintsNothing_data()
 {
-    QTest::addColumn<QString>("output");  // relative to a temporary folder
+    QTest::addColumn<QString>("output"); // relative to a temporary folder
     QTest::addColumn<int>("dpi");
     QTest::addColumn<QString>("reason");
     QTest::newRow("page too small for the margins") << "page.pdf" << 72 << "prilis mala";
     QTest::newRow("job cannot be started") << "missing/page.pdf" << 300 << "nepodarilo zacat";
 }
-// clang-format on
 
 void TestChartPrint::failurePrintsNothing()
 {

@@ -22,8 +22,6 @@ private slots:
     void failureLosesNothing();
 };
 
-// One row a line keeps a table readable.
-// clang-format off
 void TestJpegSaveMounted::failureLosesNothing_data()
 {
     QTest::addColumn<QString>("folder");
@@ -36,7 +34,6 @@ void TestJpegSaveMounted::failureLosesNothing_data()
     QTest::newRow("full disk, new name") << full << "fresh.jpg" << QString(std::strerror(ENOSPC));
     QTest::newRow("full disk, existing file") << full << "existing.jpg" << QString(std::strerror(ENOSPC));
 }
-// clang-format on
 
 void TestJpegSaveMounted::failureLosesNothing()
 {

@@ -56,8 +56,6 @@ void TestJpegSavePermissions::initTestCase()
     QVERIFY2(!written, "this process may write into a folder of mode 0500: run it through with-file-permissions.sh");
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void TestJpegSavePermissions::refusedLosesNothing_data()
 {
     QTest::addColumn<int>("folderBits");
@@ -65,8 +63,8 @@ void TestJpegSavePermissions::refusedLosesNothing_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
 
-    const int rx = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                                  | QFile::ReadOther | QFile::ExeOther;
+    const int rx =
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
     const int rwx = rx | QFile::WriteOwner;
     const int r = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
     const int rw = r | QFile::WriteOwner;
@@ -75,7 +73,6 @@ void TestJpegSavePermissions::refusedLosesNothing_data()
     QTest::newRow("file 0444 in a writable folder") << rwx << r << "existing.jpg" << denied;
     QTest::newRow("file 0444 in a folder 0555") << rx << r << "existing.jpg" << denied;
 }
-// clang-format on
 
 void TestJpegSavePermissions::refusedLosesNothing()
 {

@@ -4,6 +4,7 @@
 #include "jpeg_save.h"
 
 #include "jpeg_decode.h"
+#include "table_row.h"
 #include "test_chart.h"
 
 #include <QDir>
@@ -104,25 +105,22 @@ private slots:
     void replacingKeepsWhatTheNameIs();
 };
 
-// One row a line keeps a table readable.
-// clang-format off
 void TestJpegSave::fileName_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no extension") << "/home/u/chart" << "/home/u/chart.jpg";
-    QTest::newRow("one letter after the dot") << "a.b" << "a.b.jpg";
-    QTest::newRow("four-letter extension") << "chart.jpeg" << "chart.jpeg.jpg";
-    QTest::newRow("other three-letter extension stays") << "chart.bmp" << "chart.bmp";
-    QTest::newRow("jpg stays") << "/tmp/chart.jpg" << "/tmp/chart.jpg";
-    QTest::newRow("upper-case JPG stays") << "CHART.JPG" << "CHART.JPG";
-    QTest::newRow("dot in a folder name does not count") << "/tmp/a.b/chart" << "/tmp/a.b/chart.jpg";
-    QTest::newRow("two-letter extension") << "chart.gz" << "chart.gz.jpg";
-    QTest::newRow("three characters") << "abc" << "abc.jpg";
-    QTest::newRow("only an extension") << ".jpg" << ".jpg";
-    QTest::newRow("dot four from the end of a longer name") << "x.y.abc" << "x.y.abc";
+    test::AddRow("no extension", "/home/u/chart", "/home/u/chart.jpg");
+    test::AddRow("one letter after the dot", "a.b", "a.b.jpg");
+    test::AddRow("four-letter extension", "chart.jpeg", "chart.jpeg.jpg");
+    test::AddRow("other three-letter extension stays", "chart.bmp", "chart.bmp");
+    test::AddRow("jpg stays", "/tmp/chart.jpg", "/tmp/chart.jpg");
+    test::AddRow("upper-case JPG stays", "CHART.JPG", "CHART.JPG");
+    test::AddRow("dot in a folder name does not count", "/tmp/a.b/chart", "/tmp/a.b/chart.jpg");
+    test::AddRow("two-letter extension", "chart.gz", "chart.gz.jpg");
+    test::AddRow("three characters", "abc", "abc.jpg");
+    test::AddRow("only an extension", ".jpg", ".jpg");
+    test::AddRow("dot four from the end of a longer name", "x.y.abc", "x.y.abc");
 }
-// clang-format on
 
 void TestJpegSave::fileName()
 {
@@ -227,8 +225,6 @@ void TestJpegSave::pixelsMatchTheChart()
 }
 
 // 8- and 32-bit pictures reach the encoder without Qt's conversion; what it encodes must not change.
-// One row a line keeps a table readable.
-// clang-format off
 void TestJpegSave::sameBytesWhateverTheFormat_data()
 {
     QTest::addColumn<QImage>("image");
@@ -240,10 +236,9 @@ void TestJpegSave::sameBytesWhateverTheFormat_data()
     QTest::newRow("8-bit, odd width") << odd;
     QTest::newRow("32-bit, odd width") << odd.convertToFormat(QImage::Format_RGB32);
     QImage shortTable = odd;
-    shortTable.setColorTable(chart.colorTable().mid(0, 100));  // Later indexes are black, as in Qt.
+    shortTable.setColorTable(chart.colorTable().mid(0, 100)); // Later indexes are black, as in Qt.
     QTest::newRow("8-bit, indexes past the colour table") << shortTable;
 }
-// clang-format on
 
 void TestJpegSave::sameBytesWhateverTheFormat()
 {
@@ -276,20 +271,17 @@ void TestJpegSave::savingAgainReplacesAfterTheQuestion()
     QCOMPARE(Entries(dir.path()), QStringList{"chart.jpg"});
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void TestJpegSave::failureLosesNothing_data()
 {
     QTest::addColumn<TFault>("fault");
     QTest::addColumn<bool>("existing");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("folder does not exist") << TFault::MissingFolder << false << QString(std::strerror(ENOENT));
-    QTest::newRow("name is a folder") << TFault::NameIsFolder << false << QString(std::strerror(EISDIR));
-    QTest::newRow("disk full midway, new name") << TFault::WriteFailsMidway << false << QString(std::strerror(ENOSPC));
-    QTest::newRow("disk full midway, existing file") << TFault::WriteFailsMidway << true << QString(std::strerror(ENOSPC));
-    QTest::newRow("encoder refuses the image, existing file") << TFault::EncoderRefuses << true << QString("Empty JPEG image");
+    test::AddRow("folder does not exist", TFault::MissingFolder, false, QString(std::strerror(ENOENT)));
+    test::AddRow("name is a folder", TFault::NameIsFolder, false, QString(std::strerror(EISDIR)));
+    test::AddRow("disk full midway, new name", TFault::WriteFailsMidway, false, QString(std::strerror(ENOSPC)));
+    test::AddRow("disk full midway, existing file", TFault::WriteFailsMidway, true, QString(std::strerror(ENOSPC)));
+    test::AddRow("encoder refuses the image, existing file", TFault::EncoderRefuses, true, QString("Empty JPEG image"));
 }
-// clang-format on
 
 void TestJpegSave::failureLosesNothing()
 {
@@ -347,8 +339,6 @@ void TestJpegSave::failureLosesNothing()
     }
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void TestJpegSave::replacingKeepsWhatTheNameIs_data()
 {
     QTest::addColumn<bool>("throughLink");
@@ -357,7 +347,6 @@ void TestJpegSave::replacingKeepsWhatTheNameIs_data()
     QTest::newRow("file of mode 0664") << false << 0664;
     QTest::newRow("link to a file elsewhere") << true << 0644;
 }
-// clang-format on
 
 // The new chart takes the place of the old file, not of what the name was: the permissions stay, and a link
 // still leads to the file it named, which now holds the chart.

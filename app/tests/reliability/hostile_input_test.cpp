@@ -8,6 +8,7 @@
 
 #include "background.h"
 #include "draw_chart.h"
+#include "table_row.h"
 #include "window_driver.h"
 
 using namespace kondiciogram;
@@ -82,8 +83,6 @@ void HostileInputTest::cleanup()
     form.reset();
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void HostileInputTest::hugeNames_data()
 {
     QTest::addColumn<QStringList>("fields");
@@ -91,7 +90,6 @@ void HostileInputTest::hugeNames_data()
         QTest::newRow(name) << QStringList{QString::fromLatin1(name)};
     QTest::newRow("all four name fields") << QStringList{"Prvy_meno", "Prvy_rodne", "Druhy_meno", "Druhy_rodne"};
 }
-// clang-format on
 
 // 100 000 characters pasted: the field keeps them all, the chart is drawn with the names cut at the
 // picture's edges and nothing else disturbed, and the window goes on working.
@@ -166,23 +164,21 @@ void HostileInputTest::hugeNames()
     QVERIFY(EventLoopAnswers());
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void HostileInputTest::strangeNames_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("control characters") << QStringLiteral("Jan\x01\x02\x07\x08\t\x0b\x0c\x1b[31mNovak\x7f\x1f");
-    QTest::newRow("line breaks and NUL") << QString::fromUtf16(u"Jan\r\nNovak\u2028\u2029x\0y", 15);
-    QTest::newRow("right-to-left scripts") << QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd \u0645\u0631\u062d\u0628\u0627 Jan");
-    QTest::newRow("direction overrides") << QString::fromUtf8("\u202eJan Novak\u202d\u2067x\u2069\u200f\u200e");
-    QTest::newRow("emoji with joiners and flags")
-        << QString::fromUtf8("\U0001F600 \U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F1F8\U0001F1F0 \U0001F44D\U0001F3FF");
-    QTest::newRow("stacked combining marks") << QStringLiteral("e") + QString(200, QChar(0x0301)) + QStringLiteral("x");
-    QTest::newRow("lone surrogates") << QString(QChar(0xD800)) + QStringLiteral("Jan") + QString(QChar(0xDC00));
-    QTest::newRow("record's own bytes") << QStringLiteral("|#(sl.) #\r\n|31.12.2099#");
-    QTest::newRow("placeholders") << QStringLiteral("%1 %2 %n %s %% \\n");
+    AddRow("control characters", QStringLiteral("Jan\x01\x02\x07\x08\t\x0b\x0c\x1b[31mNovak\x7f\x1f"));
+    AddRow("line breaks and NUL", QString::fromUtf16(u"Jan\r\nNovak\u2028\u2029x\0y", 15));
+    AddRow("right-to-left scripts", QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd \u0645\u0631\u062d\u0628\u0627 Jan"));
+    AddRow("direction overrides", QString::fromUtf8("\u202eJan Novak\u202d\u2067x\u2069\u200f\u200e"));
+    AddRow("emoji with joiners and flags",
+           QString::fromUtf8(
+               "\U0001F600 \U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F1F8\U0001F1F0 \U0001F44D\U0001F3FF"));
+    AddRow("stacked combining marks", QStringLiteral("e") + QString(200, QChar(0x0301)) + QStringLiteral("x"));
+    AddRow("lone surrogates", QString(QChar(0xD800)) + QStringLiteral("Jan") + QString(QChar(0xDC00)));
+    AddRow("record's own bytes", QStringLiteral("|#(sl.) #\r\n|31.12.2099#"));
+    AddRow("placeholders", QStringLiteral("%1 %2 %n %s %% \\n"));
 }
-// clang-format on
 
 // Names the font cannot show, that change direction or that imitate the record: the dates are read as typed,
 // the chart is drawn in palette colours, and only the name rows differ from the chart with plain names.
@@ -222,32 +218,29 @@ void HostileInputTest::strangeNames()
     QVERIFY(EventLoopAnswers());
 }
 
-// One row a line keeps a table readable.
-// clang-format off
 void HostileInputTest::garbageInDateFields_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("pasted");
-    QTest::addColumn<bool>("exitError");   // the field's own message when it is left
+    QTest::addColumn<bool>("exitError");    // the field's own message when it is left
     QTest::addColumn<QString>("birthLine"); // the date the chart shows, or empty when the calculation refuses
 
-    QTest::newRow("digit run into the day") << "Input1" << "12345678901234567890" << false << "nar. 12.5.1970";
-    QTest::newRow("digit run into the year") << "Input3" << "19701970197019701970" << false << "nar. 12.5.1970";
-    QTest::newRow("digit run past the years") << "Input6" << "99999999" << false << "nar. 3.11.9999";
-    QTest::newRow("zeros cut to the limit") << "Input2" << "0005" << false << "";
-    QTest::newRow("whole date into the day") << "Input4" << "3.11.1972" << true << "";
-    QTest::newRow("sign and digits") << "Input3" << "+1970" << false << "";
-    QTest::newRow("letters") << "Input1" << "ab" << true << "";
-    QTest::newRow("digit then letter") << "Input4" << "3x" << true << "nar. 3.11.1972";
-    QTest::newRow("space inside") << "Input3" << "19 7" << true << "";
-    QTest::newRow("tab and line feed") << "Input2" << "\t5\n" << true << "nar. 12.5.1970";
-    QTest::newRow("arabic-indic digits") << "Input5" << QString::fromUtf8("\u0661\u0661") << true << "";
-    QTest::newRow("fullwidth digits") << "Input6" << QString::fromUtf8("\uff11\uff19\uff17\uff12") << true << "";
-    QTest::newRow("superscript digits") << "Input1" << QString::fromUtf8("\u00b9\u00b2") << true << "";
-    QTest::newRow("emoji") << "Input5" << QString::fromUtf8("\U0001F600") << true << "";
-    QTest::newRow("empty clipboard") << "Input1" << "" << false << "";
+    AddRow("digit run into the day", "Input1", "12345678901234567890", false, "nar. 12.5.1970");
+    AddRow("digit run into the year", "Input3", "19701970197019701970", false, "nar. 12.5.1970");
+    AddRow("digit run past the years", "Input6", "99999999", false, "nar. 3.11.9999");
+    AddRow("zeros cut to the limit", "Input2", "0005", false, "");
+    AddRow("whole date into the day", "Input4", "3.11.1972", true, "");
+    AddRow("sign and digits", "Input3", "+1970", false, "");
+    AddRow("letters", "Input1", "ab", true, "");
+    AddRow("digit then letter", "Input4", "3x", true, "nar. 3.11.1972");
+    AddRow("space inside", "Input3", "19 7", true, "");
+    AddRow("tab and line feed", "Input2", "\t5\n", true, "nar. 12.5.1970");
+    AddRow("arabic-indic digits", "Input5", QString::fromUtf8("\u0661\u0661"), true, "");
+    AddRow("fullwidth digits", "Input6", QString::fromUtf8("\uff11\uff19\uff17\uff12"), true, "");
+    AddRow("superscript digits", "Input1", QString::fromUtf8("\u00b9\u00b2"), true, "");
+    AddRow("emoji", "Input5", QString::fromUtf8("\U0001F600"), true, "");
+    AddRow("empty clipboard", "Input1", "", false, "");
 }
-// clang-format on
 
 // Whatever is pasted into a date field, the window either cleans it up to a plain number, or says so with
 // a message; it never calculates with a value the user was not shown or told about.
