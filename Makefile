@@ -82,7 +82,7 @@ check-sanitize: configure-sanitize
 MONKEY_JOBS ?= $(JOBS)
 MONKEY_SEED ?= $(shell date +%s)
 monkey: configure-sanitize
-	@cmake --build $(BUILD)-sanitize -j $(JOBS) --target reliability_monkey
+	@cmake --build $(BUILD)-sanitize -j $(JOBS) --target monkey_test
 	@ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS) UBSAN_OPTIONS=$(SANITIZE_UBSAN_OPTIONS) LSAN_OPTIONS=$(SANITIZE_LSAN_OPTIONS) \
 	  scripts/monkey.sh $(BUILD)-sanitize $(MONKEY_ACTIONS) $(MONKEY_JOBS) $(MONKEY_SEED)
 

@@ -1,4 +1,4 @@
-// The window's layout, its keyboard rules, the calculate / new-calculation commands and the chart's export.
+// The window's layout, its keyboard rules, its two modes and the commands behind its buttons.
 // SPDX-FileCopyrightText: 2026 The kondiciogram developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form1.h"
@@ -6,30 +6,27 @@
 #include <limits>
 
 #include <QAbstractItemView>
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScopeGuard>
 
+#include "accessible_roles.h"
 #include "background.h"
 #include "chart_font.h"
 #include "chart_print.h"
+#include "chart_view.h"
+#include "draw_chart.h"
 #include "jpeg_save.h"
-#include "translations.h"
 
 namespace kondiciogram {
 
@@ -70,34 +67,24 @@ constexpr TFieldLayout FieldLayouts[5] = {
     {WINDOW_TEXT("Meno a priezvisko"), WINDOW_TEXT("Enter prejde na ďalšie pole."), 170, 68, 167, 0},
     {WINDOW_TEXT("Rodné priezvisko"), WINDOW_TEXT("Nepovinné. Enter prejde na ďalšie pole."), 170, 108, 167, 0}};
 
-// The window is a frame to a screen reader; a plain top-level widget would be a nameless filler.
-QAccessibleInterface* WindowAccessible(const QString& className, QObject* object)
+bool IsEnter(const QKeyEvent& key)
 {
-    if (className == QLatin1String(TForm1::staticMetaObject.className()) && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-    return nullptr;
-}
-
-bool IsEnter(const QKeyEvent* key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
 }
 
 // The character a key press types, or an empty text for keys that only navigate, edit or run a
 // shortcut (Tab, arrows, Delete, Ctrl+V ...), which the field filters must leave alone.
-QString TypedCharacter(const QKeyEvent* key)
+QString TypedCharacter(const QKeyEvent& key)
 {
-    if (IsEnter(key))
-        return QStringLiteral("\r");
-    if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+    if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
         return {};
-    switch (key->key()) {
+    switch (key.key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Delete:
         return {};
     default:
-        return key->text();
+        return key.text();
     }
 }
 
@@ -114,16 +101,12 @@ QPushButton* CreateButton(QWidget* parent, const char* name, const char* caption
     return button;
 }
 
-QLabel* CreatePicture(QWidget* parent, const char* name, const QString& accessibleName)
+// Both pictures take the same place.
+template <typename TPicture>
+TPicture* PlacePicture(TPicture* picture, const char* name)
 {
-    auto* picture = new QLabel(parent);
     picture->setObjectName(QString::fromLatin1(name));
-    picture->setAccessibleName(accessibleName);
     picture->setGeometry(16, 8, 640, 480);
-    picture->setScaledContents(false);
-    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->setContentsMargins(0, 0, 0, 0);
-    picture->hide();
     return picture;
 }
 
@@ -203,8 +186,7 @@ TPersonControls CreatePerson(QWidget* form, const TPersonDescription& person)
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
-    // Before anything asks for the window's accessible interface, which is made once and kept.
-    QAccessible::installFactory(WindowAccessible);
+    InstallAccessibleRoles();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(tr("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"));
     // A screen reader names the window by this, not by its title of fifty x's.
@@ -217,13 +199,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
     CreateControls();
     FormCreate();
-    Prvy.day->setFocus();
+    SetMode(TMode::Input);
 }
 
 void TForm1::CreateControls()
 {
-    Basic_image = CreatePicture(this, "Basic_image", tr("Pozadie grafu"));
-    Image = CreatePicture(this, "Image", tr("Kondiciogram"));
+    // The background, held by a control that is never shown.
+    Basic_image = PlacePicture(new QLabel(this), "Basic_image");
+    Basic_image->setAccessibleName(tr("Pozadie grafu"));
+    Basic_image->hide();
+    Image = PlacePicture(new TChartView(tr("Kondiciogram"), this), "Image");
 
     Prvy = CreatePerson(this, FirstPerson);
     Druhy = CreatePerson(this, SecondPerson);
@@ -236,8 +221,6 @@ void TForm1::CreateControls()
     Novy = CreateButton(this, "Novy", WINDOW_TEXT("Novy vypocet"), WINDOW_TEXT("Nový výpočet"), nullptr, 273, 504, 115);
     Uloz = CreateButton(this, "Uloz", WINDOW_TEXT("Uloz"), WINDOW_TEXT("Ulož"),
                         WINDOW_TEXT("Uloží graf ako obrázok JPEG."), 489, 504, 75);
-    for (QPushButton* button : {Tlac, Novy, Uloz})
-        button->hide();
 
     // Tab order and the Enter chain: the first box's fields, the second box's, then Prepocitaj; Tab goes
     // on to the result mode's buttons.
@@ -253,7 +236,6 @@ void TForm1::CreateControls()
         DateFields.insert(date);
     for (QPushButton* button : {Spust, Tlac, Novy, Uloz})
         button->installEventFilter(this);
-    Image->installEventFilter(this);
 
     connect(Spust, &QPushButton::clicked, this, &TForm1::SpustClick);
     connect(Novy, &QPushButton::clicked, this, &TForm1::NovyClick);
@@ -269,21 +251,13 @@ void TForm1::SetClock(TClock clock)
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (NextOnEnter.contains(watched)) {
-            QString typed = TypedCharacter(key);
-            if (typed.isEmpty())
-                return false;
-            if (DateFields.contains(watched))
-                DateFieldKeyPress(watched, typed);
-            else
-                NameFieldKeyPress(watched, typed);
-            return typed.isEmpty();
-        }
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (NextOnEnter.contains(watched))
+            return DateFields.contains(watched) ? DateFieldKeyPress(watched, key) : NameFieldKeyPress(watched, key);
         // Outside dialogs Qt's buttons ignore Enter; here Enter presses a focused button as Space does.
         auto* button = qobject_cast<QPushButton*>(watched);
         if (button && IsEnter(key)) {
-            if (!key->isAutoRepeat())
+            if (!key.isAutoRepeat())
                 button->click();
             return true;
         }
@@ -293,13 +267,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             static_cast<QLineEdit*>(watched)->selectAll();
-    } else if (event->type() == QEvent::Paint && watched == Image) {
-        // On a high-density screen Qt would scale the chart smoothly and blur it; each of its pixels is shown
-        // whole instead, as a block of device pixels of exactly its colour.
-        QPainter painter(Image);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawPixmap(0, 0, Image->pixmap());
-        return true;
     } else if (event->type() == QEvent::FocusOut && DateFields.contains(watched)) {
         // Only a move to another control of this window leaves a field; switching windows or
         // opening the field's context menu (to paste) does not.
@@ -310,22 +277,27 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::DateFieldKeyPress(QObject* Sender, QString& Key)
+bool TForm1::DateFieldKeyPress(QObject* Sender, const QKeyEvent& Key)
 {
-    if (Key == QLatin1String("\r"))
+    // Enter has done its work once the focus has moved on; the field never gets it.
+    if (IsEnter(Key)) {
         NextOnEnter.value(Sender)->setFocus(Qt::OtherFocusReason);
-    const bool digit = Key.size() == 1 && Key[0] >= QLatin1Char('0') && Key[0] <= QLatin1Char('9');
-    if (!digit && Key != QLatin1String("\b"))
-        Key.clear();
+        return true;
+    }
+    const QString typed = TypedCharacter(Key);
+    if (typed.isEmpty())
+        return false;
+    const bool digit = typed.size() == 1 && typed[0] >= QLatin1Char('0') && typed[0] <= QLatin1Char('9');
+    return !digit && typed != QLatin1String("\b");
 }
 
-void TForm1::NameFieldKeyPress(QObject* Sender, QString& Key)
+bool TForm1::NameFieldKeyPress(QObject* Sender, const QKeyEvent& Key)
 {
-    if (Key == QLatin1String("\r")) {
-        NextOnEnter.value(Sender)->setFocus(Qt::OtherFocusReason);
-        // The field has been left; a single-line edit has no use for the Enter itself.
-        Key.clear();
-    }
+    if (!IsEnter(Key))
+        return false;
+    NextOnEnter.value(Sender)->setFocus(Qt::OtherFocusReason);
+    // The field has been left; a single-line edit has no use for the Enter itself.
+    return true;
 }
 
 void TForm1::DateFieldExit(QObject* Sender)
@@ -337,11 +309,7 @@ void TForm1::DateFieldExit(QObject* Sender)
     bool ok = wholeNumber.match(text).hasMatch();
     const int value = ok ? text.toInt(&ok, 10) : 0;
     if (!ok) {
-        const QPointer<QWidget> focused = focusWidget();
-        QMessageBox box(QMessageBox::Critical, tr("Chyba"), tr("'%1' nie je platne cele cislo.").arg(text),
-                        QMessageBox::Ok, this);
-        box.exec();
-        ReturnFrom(focused);
+        ShowError(tr("'%1' nie je platne cele cislo.").arg(text));
         return;
     }
     // Rewritten only when the clean-up changes it, so that a screen reader does not hear the same value again.
@@ -386,19 +354,17 @@ void TForm1::SpustClick()
     ChartImage.Assign(Background());
     const std::optional<TCalculation> calculation = Calculate(Record, FieldTexts());
     if (!calculation) {
-        const QPointer<QWidget> focused = focusWidget();
         QMessageBox box(QMessageBox::NoIcon, tr("Chyba"), tr("Zadane vstupne udaje su chybne!"), QMessageBox::Ok, this);
-        box.exec();
-        ReturnFrom(focused);
+        RunModal(box);
         return;
     }
     Calculation = *calculation;
     // One reading of the clock, for the chart and for its description alike.
-    const QTime processed = Clock ? Clock() : SystemClock();
-    DrawResultChart(ChartImage, Calculation, [processed] { return processed; });
-    // The drawn 32-bit picture holds only palette colours: it is shown, printed and saved as it is.
-    Image->setPixmap(QPixmap::fromImage(ChartImage.Surface()));
-    DescribeResult(processed);
+    const QTime processed = ProcessingTime(Clock);
+    DrawResultChart(ChartImage, Calculation, processed);
+    const QString description = DescribeResult(processed);
+    Image->SetChart(ChartImage.Pixels(), description);
+    Novy->setAccessibleDescription(description);
     SetMode(TMode::Result);
 }
 
@@ -407,27 +373,34 @@ void TForm1::NovyClick()
     SetMode(TMode::Input);
 }
 
-void TForm1::ShowError(const QString& text)
+int TForm1::RunModal(QDialog& modal)
 {
-    QMessageBox::critical(this, tr("Chyba"), text);
-}
-
-// Without a window manager nothing hands the keyboard back to this window when a dialog closes.
-void TForm1::ReturnFrom(QWidget* focused)
-{
+    const QPointer<QWidget> focused = focusWidget();
+    const int answer = modal.exec();
+    // Enter accepts Qt's file dialog even while its file name completer is open, and the completer's popup
+    // would then stay on screen holding the keyboard.
+    for (QLineEdit* edit : modal.findChildren<QLineEdit*>())
+        if (QCompleter* completer = edit->completer(); completer && completer->popup())
+            completer->popup()->hide();
+    // Without a window manager nothing hands the keyboard back to this window when a dialog closes.
     activateWindow();
     if (focused && focused->isVisible())
         focused->setFocus(Qt::OtherFocusReason);
+    return answer;
+}
+
+void TForm1::ShowError(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, tr("Chyba"), text, QMessageBox::Ok, this);
+    box.setDefaultButton(QMessageBox::Ok);
+    RunModal(box);
 }
 
 void TForm1::TlacClick()
 {
-    const QPointer<QWidget> focused = focusWidget();
-    const TPrintResult printed = PrintChart(ChartImage.Surface());
-    if (!printed.ok) {
+    const TPrintResult printed = PrintChart(ChartImage.Pixels());
+    if (!printed.ok)
         ShowError(printed.error);
-        ReturnFrom(focused);
-    }
 }
 
 // Made on first use: Qt's own dialog with its file system model is a large part of the window's start-up
@@ -446,61 +419,47 @@ void TForm1::CreateSavePictureDialog()
 
 void TForm1::UlozClick()
 {
-    const QPointer<QWidget> focused = focusWidget();
-    auto restoreFocus = qScopeGuard([this, &focused] { ReturnFrom(focused); });
-
     if (!SavePictureDialog1)
         CreateSavePictureDialog();
-
-    const int chosen = SavePictureDialog1->exec();
-    // Enter accepts Qt's dialog even while its file name completer is open, and the completer's popup would
-    // then stay on screen holding the keyboard.
-    for (QLineEdit* edit : SavePictureDialog1->findChildren<QLineEdit*>())
-        if (QCompleter* completer = edit->completer(); completer && completer->popup())
-            completer->popup()->hide();
-    if (chosen != QDialog::Accepted || SavePictureDialog1->selectedFiles().isEmpty())
+    if (RunModal(*SavePictureDialog1) != QDialog::Accepted || SavePictureDialog1->selectedFiles().isEmpty())
         return;
     const QString name = JpegFileName(SavePictureDialog1->selectedFiles().constFirst());
 
     // Saving replaces the file whole, so a slip of the name must not cost the user an older picture.
     if (NeedsReplaceQuestion(name)) {
-        const auto answer = QMessageBox::question(
-            this, tr("Uloz"), tr("Subor \"%1\" uz existuje.\nChcete ho nahradit?").arg(QDir::toNativeSeparators(name)),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes)
+        QMessageBox question(QMessageBox::Question, tr("Uloz"),
+                             tr("Subor \"%1\" uz existuje.\nChcete ho nahradit?").arg(QDir::toNativeSeparators(name)),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        question.setDefaultButton(QMessageBox::No);
+        RunModal(question);
+        if (question.standardButton(question.clickedButton()) != QMessageBox::Yes)
             return;
     }
 
-    const TSaveResult saved = SaveChartJpeg(ChartImage.Surface(), name);
+    const TSaveResult saved = SaveChartJpeg(ChartImage.Pixels(), name);
     if (!saved.ok)
         ShowError(saved.error);
 }
 
 // The result as text, for a screen reader and for anyone who cannot see the chart. The agreement comes first,
 // since a screen reader speaks it as soon as the focus lands on Novy vypocet; then who, and when.
-void TForm1::DescribeResult(const QTime& processed)
+QString TForm1::DescribeResult(const QTime& processed) const
 {
     static const char* const cycleNames[] = {WINDOW_TEXT("Fyzický cyklus"), WINDOW_TEXT("Emocionálny cyklus"),
                                              WINDOW_TEXT("Intelektuálny cyklus")};
-    const TCalculatedPerson& first = Calculation.first;
-    const TCalculatedPerson& second = Calculation.second;
     const TAgreementResult& result = Calculation.agreement;
-    QString text = tr("Celková zhoda %1%.").arg(result.overallPercent);
+    QString text = tr("Celková zhoda %1.").arg(PercentText(result.overallPercent));
     for (std::size_t i = 0; i < result.cycles.size(); ++i) {
-        const TCycleAgreement& cycle = result.cycles[i];
-        text += u' '
-                + tr("%1: %2, %3%.")
-                      .arg(tr(cycleNames[i]),
-                           QString::fromUtf8(cycle.rating.data(), static_cast<qsizetype>(cycle.rating.size())))
-                      .arg(cycle.percent);
+        const TCycleText cycle = CycleText(result.cycles[i]);
+        text += u' ' + tr("%1: %2, %3.").arg(tr(cycleNames[i]), cycle.rating, cycle.percent);
     }
     // Names are joined, not substituted, so that a "%1" typed into a name stays as typed.
-    text += u' ' + NameLine(FromUtf8(first.name), FromUtf8(first.maiden)) + QStringLiteral(", ")
-            + BirthLine(first.birth) + QStringLiteral("; ") + NameLine(FromUtf8(second.name), FromUtf8(second.maiden))
-            + QStringLiteral(", ") + BirthLine(second.birth) + QStringLiteral(". ")
+    const auto person = [](const TCalculatedPerson& p) {
+        return NameLine(p) + QStringLiteral(", ") + BirthLine(p.birth);
+    };
+    text += u' ' + person(Calculation.first) + QStringLiteral("; ") + person(Calculation.second) + QStringLiteral(". ")
             + tr("Spracované o %1.").arg(FormatProcessingTime(processed));
-    Image->setAccessibleDescription(text);
-    Novy->setAccessibleDescription(text);
+    return text;
 }
 
 } // namespace kondiciogram

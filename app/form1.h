@@ -4,14 +4,16 @@
 #pragma once
 
 #include <QHash>
+#include <QKeyEvent>
 #include <QSet>
 #include <QWidget>
 
 #include "calculation.h"
 #include "chart_canvas.h"
-#include "draw_chart.h"
 #include "input_record.h"
+#include "result_text.h"
 
+class QDialog;
 class QFileDialog;
 class QGroupBox;
 class QLabel;
@@ -19,6 +21,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace kondiciogram {
+
+class TChartView;
 
 // One person's group box and its five fields, in the order of the Enter chain.
 struct TPersonControls {
@@ -32,8 +36,8 @@ struct TPersonControls {
 
 // The one window owns everything the program holds: the controls, ChartImage, the input record and the last
 // calculation; each calculation overwrites them. All work runs in handlers named after control and event
-// (SpustClick, NovyClick, ...); an event filter turns Qt's key and focus events into the field handlers, so the
-// keyboard rules stay in one place. Every control's objectName is its name in the window's description.
+// (SpustClick, NovyClick, ...); an event filter hands the fields' keys and focus changes to the field handlers,
+// so the keyboard rules stay in one place. Every control's objectName is its name in the window's description.
 class TForm1 : public QWidget {
     Q_OBJECT
 
@@ -47,21 +51,22 @@ public:
     // Valid after the first successful calculation.
     const TCalculation& LastCalculation() const { return Calculation; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
     void FormCreate();
     void SpustClick();
     void NovyClick();
     void TlacClick();
     void UlozClick();
 
-    // A key typed into a field; Key is the typed character, which the handler discards by clearing it.
-    // Enter moves on along the fixed chain; date fields take only digits and Backspace.
-    void DateFieldKeyPress(QObject* Sender, QString& Key);
-    void NameFieldKeyPress(QObject* Sender, QString& Key);
+    // A key pressed in a field; true when the field must not get it. Enter moves on along the fixed chain;
+    // date fields take only digits and Backspace.
+    bool DateFieldKeyPress(QObject* Sender, const QKeyEvent& Key);
+    bool NameFieldKeyPress(QObject* Sender, const QKeyEvent& Key);
     // A date field has lost the focus to another control: its number is written back without leading zeros.
     void DateFieldExit(QObject* Sender);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class TMode { Input, Result };
@@ -70,13 +75,14 @@ private:
     // Which controls show and which one has the focus, for each mode.
     void SetMode(TMode mode);
     TFieldTexts FieldTexts() const;
-    void DescribeResult(const QTime& processed);
+    QString DescribeResult(const QTime& processed) const;
     void CreateSavePictureDialog();
+    // Runs a modal box or dialog and gives the keyboard back to the control that had it.
+    int RunModal(QDialog& modal);
     void ShowError(const QString& text);
-    void ReturnFrom(QWidget* focused);
 
     QLabel* Basic_image = nullptr;
-    QLabel* Image = nullptr;
+    TChartView* Image = nullptr;
     TPersonControls Prvy;  // the first person: Prvy_group, Input1-Input3, Prvy_meno, Prvy_rodne
     TPersonControls Druhy; // the second person: Druhy_group, Input4-Input6, Druhy_meno, Druhy_rodne
     QPushButton* Spust = nullptr;
@@ -92,7 +98,7 @@ private:
     TChartCanvas ChartImage;
     TInputRecord Record;
     TCalculation Calculation;
-    TClock Clock = SystemClock;
+    TClock Clock;
 };
 
 } // namespace kondiciogram

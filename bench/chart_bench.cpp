@@ -67,29 +67,28 @@ TFloorChart PrepareFloor(const TCalculation& calculation)
     TChartCanvas measure;
     measure.SetFont(ChartFont());
     const QRgb text = QGuiApplication::palette().color(QPalette::WindowText).rgb();
-    const QString secondName = NameLine(FromUtf8(calculation.second.name), FromUtf8(calculation.second.maiden));
+    const QString secondName = NameLine(calculation.second);
     const QString secondBirth = BirthLine(calculation.second.birth);
     const TAgreementResult& result = calculation.agreement;
 
     TFloorChart floor{ChartFont(), {}};
-    floor.steps.push_back(
-        {{
-             {text, 32, 0, NameLine(FromUtf8(calculation.first.name), FromUtf8(calculation.first.maiden))},
-             {text, 32, 16, BirthLine(calculation.first.birth)},
-             {text, 530 - measure.TextWidth(secondName), 0, secondName},
-             {text, 530 - measure.TextWidth(secondBirth), 16, secondBirth},
-             {ToQRgb(clMaroon), 128, 38, FormatProcessingTime(FixedTime)},
-             {ToQRgb(clPurple), 534, 38, QString::number(result.overallPercent) + QLatin1Char('%')},
-         },
-         {}});
+    floor.steps.push_back({{
+                               {text, 32, 0, NameLine(calculation.first)},
+                               {text, 32, 16, BirthLine(calculation.first.birth)},
+                               {text, 530 - measure.TextWidth(secondName), 0, secondName},
+                               {text, 530 - measure.TextWidth(secondBirth), 16, secondBirth},
+                               {ToQRgb(clMaroon), 128, 38, FormatProcessingTime(FixedTime)},
+                               {ToQRgb(clPurple), 534, 38, PercentText(result.overallPercent)},
+                           },
+                           {}});
     const std::array<int, 3> periods{23, 28, 33};
     const std::array<QRgb, 3> bright{ToQRgb(clBlue), ToQRgb(clLime), ToQRgb(clRed)};
     const std::array<QRgb, 3> dark{ToQRgb(clNavy), ToQRgb(clGreen), ToQRgb(clMaroon)};
     const std::array<QPoint, 3> ratingAt{QPoint(160, 174), QPoint(192, 304), QPoint(208, 432)};
     for (std::size_t p = 0; p < 3; ++p) {
         const TCycleAgreement& cycle = result.cycles[p];
-        const QString rating = QString::fromUtf8(cycle.rating.data(), static_cast<qsizetype>(cycle.rating.size()))
-                               + QStringLiteral(" -   ") + QString::number(cycle.percent) + QLatin1Char('%');
+        const TCycleText cycleText = CycleText(cycle);
+        const QString rating = cycleText.rating + QStringLiteral(" -   ") + cycleText.percent;
         floor.steps.push_back({{{dark[p], ratingAt[p].x(), ratingAt[p].y(), rating}},
                                {Curve(CurveBaseRows[p], cycle.remainder + 1, periods[p], bright[p]),
                                 Curve(CurveBaseRows[p], 1, periods[p], dark[p])}});
@@ -113,14 +112,14 @@ QImage DrawFloor(TChartCanvas& canvas, const TFloorChart& floor)
             canvas.TextOut(text.x, text.y, text.text);
         }
     }
-    return canvas.Surface();
+    return canvas.Pixels();
 }
 
 QImage DrawChart(TChartCanvas& canvas, const TCalculation& calculation)
 {
     canvas.Assign(Background());
-    DrawResultChart(canvas, calculation, [] { return FixedTime; });
-    return canvas.Surface();
+    DrawResultChart(canvas, calculation, FixedTime);
+    return canvas.Pixels();
 }
 
 // A floor that drew another picture would measure nothing.

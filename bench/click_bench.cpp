@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWindow>
@@ -55,7 +54,7 @@ void ClickToChart(benchmark::State& state)
         Child<QLineEdit>(form, test::FieldNames[i])->setText(test::WorkedExample[i]);
     auto* spust = Child<QPushButton>(form, "Spust");
     auto* novy = Child<QPushButton>(form, "Novy");
-    auto* image = Child<QLabel>(form, "Image");
+    auto* image = Child<QWidget>(form, "Image");
     TPaintWatch watch;
     image->installEventFilter(&watch);
 

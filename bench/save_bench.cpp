@@ -46,7 +46,7 @@ const TChartCanvas& WorkedExampleCanvas()
         chart.Assign(Background());
         TInputRecord record;
         const auto calculation = Calculate(record, test::WorkedExampleFields());
-        DrawResultChart(chart, *calculation, [] { return QTime(14, 5, 9); });
+        DrawResultChart(chart, *calculation, QTime(14, 5, 9));
         return chart;
     }();
     return canvas;
@@ -55,7 +55,7 @@ const TChartCanvas& WorkedExampleCanvas()
 // The 8-bit ChartImage as shown on screen.
 const QImage& WorkedExampleChart()
 {
-    static const QImage chart = WorkedExampleCanvas().Image();
+    static const QImage chart = WorkedExampleCanvas().ToIndexed8();
     return chart;
 }
 
@@ -134,7 +134,7 @@ bool FloorWritesTheProgramsFile(const QImage& rgb, const std::string& path)
         return false;
     const std::string bytes = ReadFile(path);
     bool same = true;
-    for (const QImage& chart : {WorkedExampleChart(), WorkedExampleCanvas().Surface()}) {
+    for (const QImage& chart : {WorkedExampleChart(), WorkedExampleCanvas().Pixels()}) {
         const TEncodeResult encoded = EncodeChartJpeg(chart);
         same = same && encoded.ok && bytes == encoded.jpeg.toStdString();
     }
@@ -146,7 +146,7 @@ bool FloorWritesTheProgramsFile(const QImage& rgb, const std::string& path)
 // which goes to the encoder as it is; 8: the 8-bit picture of the screen, expanded row by row.
 void SaveChartJpegBench(benchmark::State& state)
 {
-    const QImage& chart = state.range(0) == 32 ? WorkedExampleCanvas().Surface() : WorkedExampleChart();
+    const QImage& chart = state.range(0) == 32 ? WorkedExampleCanvas().Pixels() : WorkedExampleChart();
     const QString path = QString::fromStdString(FilePath("chart.jpg"));
     const QByteArray name = path.toLocal8Bit();
     for (auto _ : state) {
@@ -182,7 +182,7 @@ void BareJpegFloor(benchmark::State& state)
 // The encode alone, into memory: the save without its file.
 void EncodeChartJpegBench(benchmark::State& state)
 {
-    const QImage& chart = state.range(0) == 32 ? WorkedExampleCanvas().Surface() : WorkedExampleChart();
+    const QImage& chart = state.range(0) == 32 ? WorkedExampleCanvas().Pixels() : WorkedExampleChart();
     for (auto _ : state) {
         TEncodeResult encoded = EncodeChartJpeg(chart);
         benchmark::DoNotOptimize(encoded);

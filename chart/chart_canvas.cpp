@@ -83,12 +83,12 @@ TChartCanvas::TChartCanvas()
       penColor_(ToQRgb(LineColour))
 { }
 
-QImage& TChartCanvas::Picture() const
+QImage& TChartCanvas::Realise() const
 {
-    if (surface_.isNull()) {
-        surface_ = QImage(Width, Height, QImage::Format_RGB32);
+    if (pixels_.isNull()) {
+        pixels_ = QImage(Width, Height, QImage::Format_RGB32);
         if (pending_.isNull())
-            surface_.fill(ToQRgb(PaperColour));
+            pixels_.fill(ToQRgb(PaperColour));
     }
     if (!pending_.isNull()) {
         // One pass through the snapped colour table into the picture already held: converting first
@@ -100,13 +100,13 @@ QImage& TChartCanvas::Picture() const
             colors[static_cast<std::size_t>(i)] = Snap(table[i]);
         for (int y = 0; y < Height; ++y) {
             const uchar* source = pending_.constScanLine(y);
-            auto* line = reinterpret_cast<QRgb*>(surface_.scanLine(y));
+            auto* line = reinterpret_cast<QRgb*>(pixels_.scanLine(y));
             for (int x = 0; x < Width; ++x)
                 line[x] = colors[source[x]];
         }
         pending_ = QImage();
     }
-    return surface_;
+    return pixels_;
 }
 
 void TChartCanvas::Assign(const QImage& background)
@@ -117,18 +117,18 @@ void TChartCanvas::Assign(const QImage& background)
         return;
     }
     pending_ = QImage();
-    QImage& surface = Picture();
-    if (background.size() == surface.size()) {
-        surface = background.convertToFormat(QImage::Format_RGB32);
+    QImage& pixels = Realise();
+    if (background.size() == pixels.size()) {
+        pixels = background.convertToFormat(QImage::Format_RGB32);
     } else {
         // A picture of another size still leaves a chart of the fixed size.
-        surface.fill(ToQRgb(PaperColour));
-        QPainter painter(&surface);
+        pixels.fill(ToQRgb(PaperColour));
+        QPainter painter(&pixels);
         painter.drawImage(0, 0, background);
     }
-    // Keeps the surface exact even for a background with a colour table of its own.
+    // Keeps the pixels exact even for a background with a colour table of its own.
     for (int y = 0; y < Height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(surface.scanLine(y));
+        auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
         for (int x = 0; x < Width; ++x)
             line[x] = Snap(line[x]);
     }
@@ -147,9 +147,9 @@ void TChartCanvas::SetFontColor(const QColor& color)
 
 void TChartCanvas::TextOut(int x, int y, const QString& text)
 {
-    QImage& surface = Picture();
-    const QFontMetrics metrics(font_, &surface);
-    QPainter painter(&surface);
+    QImage& pixels = Realise();
+    const QFontMetrics metrics(font_, &pixels);
+    QPainter painter(&pixels);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), QColor(ToQRgb(PaperColour)));
@@ -160,12 +160,12 @@ void TChartCanvas::TextOut(int x, int y, const QString& text)
 
 int TChartCanvas::TextWidth(const QString& text) const
 {
-    return QFontMetrics(font_, &Picture()).horizontalAdvance(text);
+    return QFontMetrics(font_, &Realise()).horizontalAdvance(text);
 }
 
 int TChartCanvas::TextHeight() const
 {
-    return QFontMetrics(font_, &Picture()).height();
+    return QFontMetrics(font_, &Realise()).height();
 }
 
 void TChartCanvas::SetPenColor(const QColor& color)
@@ -181,14 +181,14 @@ void TChartCanvas::MoveTo(int x, int y)
 void TChartCanvas::Plot(int x, int y)
 {
     if (x >= 0 && x < Width && y >= 0 && y < Height)
-        reinterpret_cast<QRgb*>(surface_.scanLine(y))[x] = penColor_;
+        reinterpret_cast<QRgb*>(pixels_.scanLine(y))[x] = penColor_;
 }
 
 void TChartCanvas::LineTo(int x, int y)
 {
     // Integer line from the pen to (x, y), one pixel per step along the major axis, end point
     // included, so that a polyline of 36 points shows all 36.
-    Picture();
+    Realise();
     const int x0 = penPosition_.x();
     const int y0 = penPosition_.y();
     const std::int64_t dx = std::abs(x - x0);
@@ -206,18 +206,18 @@ void TChartCanvas::LineTo(int x, int y)
     penPosition_ = QPoint(x, y);
 }
 
-const QImage& TChartCanvas::Surface() const
+const QImage& TChartCanvas::Pixels() const
 {
-    return Picture();
+    return Realise();
 }
 
-QImage TChartCanvas::Image() const
+QImage TChartCanvas::ToIndexed8() const
 {
-    Picture();
+    Realise();
     QImage image(Width, Height, QImage::Format_Indexed8);
     image.setColorTable(ChartPalette());
     for (int y = 0; y < Height; ++y) {
-        const auto* source = reinterpret_cast<const QRgb*>(surface_.constScanLine(y));
+        const auto* source = reinterpret_cast<const QRgb*>(pixels_.constScanLine(y));
         uchar* target = image.scanLine(y);
         for (int x = 0; x < Width; ++x)
             target[x] = IndexOf(source[x]);

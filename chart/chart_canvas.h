@@ -52,20 +52,20 @@ public:
     void MoveTo(int x, int y);
     void LineTo(int x, int y); // 1 px wide, end point included; moves the pen there
 
-    // 640 x 480, Format_Indexed8, the background's palette.
-    QImage Image() const;
-    // The same pixels as Image(), as drawn: Format_RGB32 holding only palette colours. Saving this
-    // one as JPEG needs no conversion.
-    const QImage& Surface() const;
+    // The chart as drawn: 640 x 480, Format_RGB32 holding only palette colours. It is shown, printed and
+    // saved as it is, with no conversion.
+    const QImage& Pixels() const;
+    // The same pixels converted to Format_Indexed8 with the background's palette.
+    QImage ToIndexed8() const;
 
 private:
-    // The picture, made when first drawn on or looked at: until then the white picture or the
-    // assigned background costs nothing, which keeps a whole 32-bit picture out of the window's start-up.
-    QImage& Picture() const;
+    // Makes the pixels when first drawn on or looked at: until then the white picture or the assigned
+    // background costs nothing, which keeps a whole 32-bit picture out of the window's start-up.
+    QImage& Realise() const;
     void Plot(int x, int y); // on the picture made
 
-    mutable QImage surface_; // Format_RGB32 holding only palette colours, once made
-    mutable QImage pending_; // the assigned 8-bit background not yet copied into surface_
+    mutable QImage pixels_;  // Format_RGB32 holding only palette colours, once made
+    mutable QImage pending_; // the assigned 8-bit background not yet copied into pixels_
     QFont font_;
     QRgb fontColor_;
     QRgb penColor_;

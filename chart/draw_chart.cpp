@@ -27,64 +27,10 @@ double RoundHalfToEven(double value)
     return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
 }
 
-bool HasField(const QString& format, QStringView letters)
-{
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == u'\'')
-            quoted = !quoted;
-        else if (!quoted && letters.contains(c))
-            return true;
-    }
-    return false;
-}
-
 // Where each cycle's rating line starts, in the order 23, 28, 33 days.
 constexpr std::array<QPoint, 3> RatingPositions{{{160, 174}, {192, 304}, {208, 432}}};
 
 } // namespace
-
-QTime SystemClock()
-{
-    return QTime::currentTime();
-}
-
-QString TimeFormatWithoutZone(const QString& format)
-{
-    QString result;
-    result.reserve(format.size());
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == u'\'')
-            quoted = !quoted; // a doubled quote toggles twice and stays literal
-        else if (!quoted && c == u't')
-            continue;
-        result.append(c);
-    }
-    // Some locales put the zone in parentheses.
-    result.remove(QStringLiteral("()"));
-    return result.simplified();
-}
-
-QString FormatProcessingTime(const QTime& time, const QLocale& locale)
-{
-    QString format = TimeFormatWithoutZone(locale.timeFormat(QLocale::LongFormat));
-    if (!HasField(format, u"hH") || !HasField(format, u"m") || !HasField(format, u"s"))
-        format = QStringLiteral("HH:mm:ss");
-    return locale.toString(time, format);
-}
-
-QString NameLine(const QString& name, const QString& maiden)
-{
-    if (maiden.isEmpty())
-        return name;
-    return name + QStringLiteral(" (") + maiden + QLatin1Char(')');
-}
-
-QString BirthLine(const TBirthDate& date)
-{
-    return QStringLiteral("nar. %1.%2.%3").arg(date.day).arg(date.month).arg(date.year);
-}
 
 int CurveRow(int baseRow, int t, int period)
 {
@@ -102,33 +48,28 @@ void DrawCurve(TChartCanvas& chartImage, int baseRow, int start, int period, con
         chartImage.LineTo(CurveOriginX + (i + 1) * CurveStep, CurveRow(baseRow, start + i, period));
 }
 
-QString FromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-void DrawResultChart(TChartCanvas& chartImage, const TCalculation& calculation, const TClock& clock)
+void DrawResultChart(TChartCanvas& chartImage, const TCalculation& calculation, const QTime& processed)
 {
     const TCalculatedPerson& first = calculation.first;
     const TCalculatedPerson& second = calculation.second;
     chartImage.SetFont(ChartFont());
     chartImage.SetFontColor(QGuiApplication::palette().color(QPalette::WindowText));
 
-    chartImage.TextOut(32, 0, NameLine(FromUtf8(first.name), FromUtf8(first.maiden)));
+    chartImage.TextOut(32, 0, NameLine(first));
     chartImage.TextOut(32, 16, BirthLine(first.birth));
 
     // The second person's lines end at column 530, each measured on its own.
-    const QString secondName = NameLine(FromUtf8(second.name), FromUtf8(second.maiden));
+    const QString secondName = NameLine(second);
     chartImage.TextOut(530 - chartImage.TextWidth(secondName), 0, secondName);
     const QString secondBirth = BirthLine(second.birth);
     chartImage.TextOut(530 - chartImage.TextWidth(secondBirth), 16, secondBirth);
 
     chartImage.SetFontColor(QColor(ToQRgb(TimeColour)));
-    chartImage.TextOut(128, 38, FormatProcessingTime(clock ? clock() : SystemClock()));
+    chartImage.TextOut(128, 38, FormatProcessingTime(processed));
 
     const TAgreementResult& result = calculation.agreement;
     chartImage.SetFontColor(QColor(ToQRgb(OverallColour)));
-    chartImage.TextOut(534, 38, QString::number(result.overallPercent) + QLatin1Char('%'));
+    chartImage.TextOut(534, 38, PercentText(result.overallPercent));
 
     for (std::size_t p = 0; p < result.cycles.size(); ++p) {
         const TCycleAgreement& cycle = result.cycles[p];
@@ -138,9 +79,9 @@ void DrawResultChart(TChartCanvas& chartImage, const TCalculation& calculation, 
         DrawCurve(chartImage, baseRow, cycle.remainder + 1, cycle.period, QColor(ToQRgb(colours.secondCurve)));
         DrawCurve(chartImage, baseRow, 1, cycle.period, QColor(ToQRgb(colours.firstCurve)));
         chartImage.SetFontColor(QColor(ToQRgb(colours.firstCurve)));
-        const QString rating = QString::fromUtf8(cycle.rating.data(), static_cast<qsizetype>(cycle.rating.size()))
-                               + QStringLiteral(" -   ") + QString::number(cycle.percent) + QLatin1Char('%');
-        chartImage.TextOut(RatingPositions[p].x(), RatingPositions[p].y(), rating);
+        const TCycleText text = CycleText(cycle);
+        chartImage.TextOut(RatingPositions[p].x(), RatingPositions[p].y(),
+                           text.rating + QStringLiteral(" -   ") + text.percent);
     }
 }
 

@@ -4,7 +4,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QPrinterInfo>
 #include <QtTest>
 

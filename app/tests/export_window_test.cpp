@@ -25,6 +25,7 @@
 #include "form1.h"
 #include "jpeg_decode.h"
 #include "jpeg_save.h"
+#include "saved_files.h"
 #include "table_row.h"
 #include "window_driver.h"
 
@@ -32,12 +33,6 @@ using namespace kondiciogram;
 using namespace kondiciogram::test;
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool WriteAll(const QString& path, const QByteArray& bytes)
 {
@@ -92,7 +87,7 @@ private:
     // Besides the mode's controls: the chart on screen is still the one just calculated.
     void VerifyResultMode(const char* focus);
     void FocusUloz();
-    QImage Chart() const { return form->ChartImageCanvas().Image(); }
+    QImage Chart() const { return form->ChartImageCanvas().ToIndexed8(); }
     void VerifyChartFile(const QString& path);
 
     std::unique_ptr<TForm1> form;

@@ -95,7 +95,7 @@ void Form1Test::VerifyResultMode(const QStringList& fields)
 {
     VerifyMode(*form, TMode::Result, "Novy");
     VerifyShownChart(*form, fields);
-    QCOMPARE(form->ChartImageCanvas().Surface(), ChartOfFields(AsFieldTexts(fields), FixedClock()));
+    QCOMPARE(form->ChartImageCanvas().Pixels(), ChartOfFields(AsFieldTexts(fields), FixedClock()));
 }
 
 void Form1Test::layout_data()
@@ -442,7 +442,7 @@ void Form1Test::invalidInput()
 
     for (int i = 0; i < 10; ++i)
         Field(FieldNames[i])->setText(texts[i]);
-    const QImage before = form->ChartImageCanvas().Image();
+    const QImage before = form->ChartImageCanvas().ToIndexed8();
 
     TModalScript closer;
     if (byMouse)
@@ -458,7 +458,7 @@ void Form1Test::invalidInput()
     VerifyInputMode();
     for (int i = 0; i < 10; ++i)
         QCOMPARE(Field(FieldNames[i])->text(), textsAfter[i]);
-    QCOMPARE(form->ChartImageCanvas().Image(), before);
+    QCOMPARE(form->ChartImageCanvas().ToIndexed8(), before);
 }
 
 void Form1Test::calculateByKeyboard_data()
@@ -527,7 +527,7 @@ void Form1Test::twoCalculationsInARow()
 {
     Calculate(WorkedExample);
     VerifyResultMode(WorkedExample);
-    const QImage first = form->ChartImageCanvas().Image();
+    const QImage first = form->ChartImageCanvas().ToIndexed8();
 
     PressKey(Qt::Key_Return); // Novy
     QCOMPARE(FocusedName(), QStringLiteral("Input1"));
@@ -542,7 +542,7 @@ void Form1Test::twoCalculationsInARow()
     for (int i = 0; i < 5; ++i)
         second[i] = WorkedExample[i];
     VerifyResultMode(second);
-    QVERIFY(form->ChartImageCanvas().Image() != first);
+    QVERIFY(form->ChartImageCanvas().ToIndexed8() != first);
 }
 
 void Form1Test::enteringAFieldSelectsIt_data()

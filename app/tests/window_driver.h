@@ -166,7 +166,7 @@ inline void VerifyMode(QWidget& form, TMode mode, const char* focus = nullptr)
 // The pixels the Image control shows, at 1:1.
 inline QImage ShownChart(QWidget& form)
 {
-    return Control<QLabel>(form, "Image")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return Control(form, "Image")->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // The chart on screen is, pixel for pixel and at 1:1, the chart drawn for these field texts with the
@@ -180,9 +180,16 @@ inline void VerifyShownChart(QWidget& form, const QStringList& texts)
              "the chart on screen differs from the chart drawn for this input");
 }
 
+// How often TModalScript looks for a modal window, and how many looks it waits for one to become the active
+// window (where keys go) before activating it itself.
+struct TModalPace {
+    int intervalMs = 10;
+    int looksBeforeActivating = 100;
+};
+
 // Acts on the modal windows that open while it lives, one step per window, from inside their event loops,
-// and remembers each window it saw. A window no step is left for is dismissed, as Escape would, so a test
-// never hangs; a message box with only OK is answered with OK.
+// and remembers each window it saw. A window no step is left for gets the fallback step where there is one, and is
+// otherwise dismissed, as Escape would, so a test never hangs; a message box with only OK is answered with OK.
 class TModalScript : public QObject {
 public:
     using TStep = std::function<void(QWidget* modal)>;
@@ -197,14 +204,15 @@ public:
         bool closedByStep = true;
     };
 
-    explicit TModalScript(QList<TStep> script = {}) : steps(std::move(script))
+    explicit TModalScript(QList<TStep> script = {}, TStep fallback = {}, TModalPace modalPace = {})
+        : steps(std::move(script)), otherwise(std::move(fallback)), pace(modalPace)
     {
         connect(&timer, &QTimer::timeout, this, [this] { Tick(); });
-        timer.start(10);
+        timer.start(pace.intervalMs);
     }
 
     QList<TSeen> seen;
-    // Windows that no step was left for.
+    // Windows that neither a step nor a fallback was left for.
     int unexpected = 0;
     bool Done() const { return next == steps.size(); }
 
@@ -215,8 +223,12 @@ private:
         if (!modal || !modal->isVisible())
             return;
         // Keys go to the active window; wait until the modal one has become it.
-        if (QApplication::activeWindow() != modal && ++waited < 100)
-            return;
+        if (QApplication::activeWindow() != modal) {
+            if (++waited < pace.looksBeforeActivating)
+                return;
+            modal->activateWindow();
+            static_cast<void>(QTest::qWaitForWindowActive(modal, 1000));
+        }
         waited = 0;
         TSeen s;
         s.className = QString::fromLatin1(modal->metaObject()->className());
@@ -236,6 +248,8 @@ private:
         QWidget* owner = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
         if (next < steps.size()) {
             steps[next++](modal);
+        } else if (otherwise) {
+            otherwise(modal);
         } else {
             ++unexpected;
             Dismiss(modal);
@@ -269,6 +283,8 @@ private:
     }
 
     QList<TStep> steps;
+    TStep otherwise;
+    TModalPace pace;
     qsizetype next = 0;
     int waited = 0;
     QTimer timer;

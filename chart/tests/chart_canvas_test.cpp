@@ -53,7 +53,7 @@ private slots:
     void imageIsIndexedWithThePalette()
     {
         TChartCanvas canvas;
-        const QImage image = canvas.Image();
+        const QImage image = canvas.ToIndexed8();
         QCOMPARE(image.size(), QSize(640, 480));
         QCOMPARE(image.format(), QImage::Format_Indexed8);
         QCOMPARE(image.colorTable(), ChartPalette());
@@ -64,11 +64,11 @@ private slots:
     {
         TChartCanvas canvas;
         canvas.Assign(Background());
-        QCOMPARE(canvas.Image(), Background());
+        QCOMPARE(canvas.ToIndexed8(), Background());
 
         // A picture of another size still gives the fixed chart size.
         canvas.Assign(PlainBackground(qRgb(0, 0, 128)).copy(0, 0, 100, 50));
-        const QImage image = canvas.Image();
+        const QImage image = canvas.ToIndexed8();
         QCOMPARE(image.size(), QSize(640, 480));
         QCOMPARE(image.pixel(99, 49), qRgb(0, 0, 128));
         QCOMPARE(image.pixel(100, 49), qRgb(255, 255, 255));
@@ -97,7 +97,7 @@ private slots:
         canvas.SetPenColor(QColor(0, 0, 255));
         canvas.MoveTo(from.x(), from.y());
         canvas.LineTo(to.x(), to.y());
-        const QImage image = canvas.Image();
+        const QImage image = canvas.ToIndexed8();
 
         const int dx = to.x() - from.x();
         const int dy = to.y() - from.y();
@@ -138,7 +138,7 @@ private slots:
         canvas.MoveTo(31, 100);
         canvas.LineTo(46, 90);
         canvas.LineTo(61, 100);
-        const QImage image = canvas.Image();
+        const QImage image = canvas.ToIndexed8();
         QCOMPARE(image.pixel(31, 100), qRgb(128, 0, 0));
         QCOMPARE(image.pixel(46, 90), qRgb(128, 0, 0));
         QCOMPARE(image.pixel(61, 100), qRgb(128, 0, 0));
@@ -154,7 +154,7 @@ private slots:
         canvas.LineTo(10, 300);
         canvas.SetFontColor(QColor(250, 10, 130));
         canvas.TextOut(0, 0, QStringLiteral("W"));
-        const QImage image = canvas.Image();
+        const QImage image = canvas.ToIndexed8();
         QCOMPARE(image.pixel(0, 300), qRgb(96, 96, 128));
         QVERIFY(CountColour(image, qRgb(255, 0, 128), QRect(0, 0, 7, 14)) > 0);
     }
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(canvas.TextHeight(), 14);
         QCOMPARE(canvas.TextWidth(text), 7 * int(text.size()));
         canvas.TextOut(at.x(), at.y(), text);
-        const QImage image = canvas.Image();
+        const QImage image = canvas.ToIndexed8();
         QCOMPARE(BoundsOfNot(image, GreyColour(), image.rect()), cell);
         QCOMPARE(CountColour(image, qRgb(255, 255, 255), cell) + CountColour(image, qRgb(0, 0, 128), cell),
                  cell.width() * cell.height());
@@ -200,7 +200,7 @@ private slots:
         canvas.SetFontColor(QColor(128, 0, 128));
         canvas.TextOut(0, 0, QStringLiteral("Oval sweep"));
         // A smoothed edge would map to palette entries between purple and white.
-        const QImage image = canvas.Image();
+        const QImage image = canvas.ToIndexed8();
         const QRect cell(0, 0, canvas.TextWidth(QStringLiteral("Oval sweep")), canvas.TextHeight());
         QCOMPARE(CountColour(image, qRgb(255, 255, 255), cell) + CountColour(image, qRgb(128, 0, 128), cell),
                  cell.width() * cell.height());

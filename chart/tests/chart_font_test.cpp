@@ -24,7 +24,7 @@ QImage Ink(const QString& text)
     canvas.SetFont(ChartFont());
     canvas.SetFontColor(Qt::black);
     canvas.TextOut(0, 0, text);
-    return canvas.Image().copy(0, 0, 40, 20);
+    return canvas.ToIndexed8().copy(0, 0, 40, 20);
 }
 
 int TopInkRow(const QImage& ink)

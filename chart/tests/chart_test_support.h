@@ -77,8 +77,8 @@ inline QImage DrawOn(const QImage& background, const TCalculation& calculation, 
 {
     TChartCanvas canvas;
     canvas.Assign(background);
-    DrawResultChart(canvas, calculation, clock);
-    return canvas.Image();
+    DrawResultChart(canvas, calculation, ProcessingTime(clock));
+    return canvas.ToIndexed8();
 }
 
 // The chart the window shows for these field texts at this time, as a 32-bit picture.

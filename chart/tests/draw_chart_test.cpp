@@ -191,7 +191,7 @@ private slots:
         alone.SetFont(ChartFont());
         alone.SetFontColor(QColor(colour));
         alone.TextOut(at.x(), at.y(), text);
-        QCOMPARE(chart.copy(around), alone.Image().copy(around));
+        QCOMPARE(chart.copy(around), alone.ToIndexed8().copy(around));
     }
 
     void timeFormatWithoutZone_data()
@@ -287,7 +287,7 @@ private slots:
         QFETCH(TCalculation, persons);
         QFETCH(int, secondWidth);
         const QImage chart = DrawOn(GreyBackground(), persons);
-        const QString second = NameLine(FromUtf8(persons.second.name), FromUtf8(persons.second.maiden));
+        const QString second = NameLine(persons.second);
         QCOMPARE(second.size() * 7, secondWidth);
 
         // The second name's cell, cut at the left edge if need be, is drawn last and covers the first.
@@ -297,10 +297,9 @@ private slots:
         alone.Assign(GreyBackground());
         alone.SetFontColor(Qt::black);
         alone.TextOut(530 - secondWidth, 0, second);
-        QCOMPARE(chart.copy(secondCell), alone.Image().copy(secondCell));
+        QCOMPARE(chart.copy(secondCell), alone.ToIndexed8().copy(secondCell));
 
-        const int firstEnd =
-            32 + 7 * int(NameLine(FromUtf8(persons.first.name), FromUtf8(persons.first.maiden)).size());
+        const int firstEnd = 32 + 7 * int(NameLine(persons.first).size());
         if (firstEnd > 530) {
             // The first name goes on right of the second, up to the picture's edge.
             QCOMPARE(BoundsOfNot(chart, GreyColour(), QRect(530, 0, 110, 14)),
@@ -315,10 +314,10 @@ private slots:
     {
         TChartCanvas canvas;
         canvas.Assign(Background());
-        DrawResultChart(canvas, WorkedExampleCalculation(), ClockAt(QTime(23, 59, 59)));
+        DrawResultChart(canvas, WorkedExampleCalculation(), QTime(23, 59, 59));
         canvas.Assign(Background());
-        DrawResultChart(canvas, IdenticalDates(), FixedClock());
-        QCOMPARE(canvas.Image(), DrawOn(Background(), IdenticalDates()));
+        DrawResultChart(canvas, IdenticalDates(), ProcessingTime(FixedClock()));
+        QCOMPARE(canvas.ToIndexed8(), DrawOn(Background(), IdenticalDates()));
     }
 
     // Without a clock of its own the chart shows the system's time of day when it is drawn.
@@ -327,13 +326,13 @@ private slots:
         QTime before = QTime::currentTime();
         TChartCanvas canvas;
         canvas.Assign(Background());
-        DrawResultChart(canvas, WorkedExampleCalculation(), TClock());
+        DrawResultChart(canvas, WorkedExampleCalculation(), ProcessingTime(TClock()));
         const QTime after = QTime::currentTime();
         if (after < before)
             before = QTime(0, 0); // midnight passed while drawing
         bool shown = false;
         for (QTime t = QTime(before.hour(), before.minute(), before.second()); t <= after && !shown; t = t.addSecs(1))
-            shown = canvas.Image() == DrawOn(Background(), WorkedExampleCalculation(), ClockAt(t));
+            shown = canvas.ToIndexed8() == DrawOn(Background(), WorkedExampleCalculation(), ClockAt(t));
         QVERIFY2(shown, "the chart does not show a time between the start and the end of the drawing");
     }
 

@@ -15,7 +15,7 @@
 using namespace kondiciogram;
 using namespace kondiciogram::test;
 
-class TestChartPrint : public QObject {
+class ChartPrintTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -27,7 +27,7 @@ private slots:
     void failurePrintsNothing();
 };
 
-void TestChartPrint::printRect_data()
+void ChartPrintTest::printRect_data()
 {
     QTest::addColumn<QSize>("page");
     QTest::addColumn<QRect>("expected"); // left, top, right, bottom as in the layout table
@@ -37,7 +37,7 @@ void TestChartPrint::printRect_data()
     QTest::newRow("small page at 72 dpi") << QSize(420, 700) << QRect(QPoint(150, 150), QPoint(270, 200));
 }
 
-void TestChartPrint::printRect()
+void ChartPrintTest::printRect()
 {
     QFETCH(QSize, page);
     QFETCH(QRect, expected);
@@ -49,7 +49,7 @@ void TestChartPrint::printRect()
     QCOMPARE(rect.top() + rect.height(), expected.bottom());
 }
 
-void TestChartPrint::stretchesIntoTheUpperHalf_data()
+void ChartPrintTest::stretchesIntoTheUpperHalf_data()
 {
     QTest::addColumn<QPageSize>("pageSize");
     QTest::addColumn<int>("dpi");
@@ -61,7 +61,7 @@ void TestChartPrint::stretchesIntoTheUpperHalf_data()
     AddRow("landscape printer is turned to portrait", QPageSize(QPageSize::A4), 300, QMarginsF(), true);
 }
 
-void TestChartPrint::stretchesIntoTheUpperHalf()
+void ChartPrintTest::stretchesIntoTheUpperHalf()
 {
     QFETCH(QPageSize, pageSize);
     QFETCH(int, dpi);
@@ -88,7 +88,7 @@ void TestChartPrint::stretchesIntoTheUpperHalf()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
-void TestChartPrint::failurePrintsNothing_data()
+void ChartPrintTest::failurePrintsNothing_data()
 {
     QTest::addColumn<QString>("output"); // relative to a temporary folder
     QTest::addColumn<int>("dpi");
@@ -97,7 +97,7 @@ void TestChartPrint::failurePrintsNothing_data()
     QTest::newRow("job cannot be started") << "missing/page.pdf" << 300 << "nepodarilo zacat";
 }
 
-void TestChartPrint::failurePrintsNothing()
+void ChartPrintTest::failurePrintsNothing()
 {
     QFETCH(QString, output);
     QFETCH(int, dpi);
@@ -118,5 +118,5 @@ void TestChartPrint::failurePrintsNothing()
     QVERIFY(!QFileInfo::exists(dir.filePath(output)));
 }
 
-QTEST_MAIN(TestChartPrint)
-#include "tst_chart_print.moc"
+QTEST_MAIN(ChartPrintTest)
+#include "chart_print_test.moc"

@@ -3,10 +3,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jpeg_save.h"
 
+#include "saved_files.h"
 #include "test_chart.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTest>
 
 #include <cerrno>
@@ -14,7 +14,7 @@
 
 using namespace kondiciogram;
 
-class TestJpegSaveMounted : public QObject {
+class JpegSaveMountedTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -22,7 +22,7 @@ private slots:
     void failureLosesNothing();
 };
 
-void TestJpegSaveMounted::failureLosesNothing_data()
+void JpegSaveMountedTest::failureLosesNothing_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
@@ -35,7 +35,7 @@ void TestJpegSaveMounted::failureLosesNothing_data()
     QTest::newRow("full disk, existing file") << full << "existing.jpg" << QString(std::strerror(ENOSPC));
 }
 
-void TestJpegSaveMounted::failureLosesNothing()
+void JpegSaveMountedTest::failureLosesNothing()
 {
     QFETCH(QString, folder);
     QFETCH(QString, name);
@@ -52,13 +52,9 @@ void TestJpegSaveMounted::failureLosesNothing()
     QVERIFY(!result.ok);
     QVERIFY2(result.error.contains(path), qPrintable(result.error));
     QVERIFY2(result.error.contains(reason), qPrintable(result.error));
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    QCOMPARE(entries, QStringList{"existing.jpg"});
-    QFile existing(QDir(folder).filePath("existing.jpg"));
-    QVERIFY(existing.open(QIODevice::ReadOnly));
-    QCOMPARE(existing.readAll(), QByteArray("the user's earlier file"));
+    QCOMPARE(test::Entries(folder), QStringList{"existing.jpg"});
+    QCOMPARE(test::ReadAll(QDir(folder).filePath("existing.jpg")), QByteArray("the user's earlier file"));
 }
 
-QTEST_GUILESS_MAIN(TestJpegSaveMounted)
-#include "tst_jpeg_save_mounted.moc"
+QTEST_GUILESS_MAIN(JpegSaveMountedTest)
+#include "jpeg_save_mounted_test.moc"

@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jpeg_save.h"
 
+#include "saved_files.h"
 #include "test_chart.h"
 
 #include <QDir>
@@ -16,25 +17,16 @@
 #include <cstring>
 
 using namespace kondiciogram;
+using test::Entries;
+using test::ReadAll;
 
 namespace {
 
 const QByteArray EarlierFile("the user's earlier file");
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 } // namespace
 
-class TestJpegSavePermissions : public QObject {
+class JpegSavePermissionsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -45,7 +37,7 @@ private slots:
 };
 
 // Without this the cases below would prove nothing.
-void TestJpegSavePermissions::initTestCase()
+void JpegSavePermissionsTest::initTestCase()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -56,7 +48,7 @@ void TestJpegSavePermissions::initTestCase()
     QVERIFY2(!written, "this process may write into a folder of mode 0500: run it through with-file-permissions.sh");
 }
 
-void TestJpegSavePermissions::refusedLosesNothing_data()
+void JpegSavePermissionsTest::refusedLosesNothing_data()
 {
     QTest::addColumn<int>("folderBits");
     QTest::addColumn<int>("fileBits"); // of existing.jpg
@@ -74,7 +66,7 @@ void TestJpegSavePermissions::refusedLosesNothing_data()
     QTest::newRow("file 0444 in a folder 0555") << rx << r << "existing.jpg" << denied;
 }
 
-void TestJpegSavePermissions::refusedLosesNothing()
+void JpegSavePermissionsTest::refusedLosesNothing()
 {
     QFETCH(int, folderBits);
     QFETCH(int, fileBits);
@@ -108,7 +100,7 @@ void TestJpegSavePermissions::refusedLosesNothing()
 
 // A folder of mode 0555 may not get a temporary file, but its writable file may still be replaced: the
 // chart is written into the file itself, whole, and nothing else appears in the folder.
-void TestJpegSavePermissions::writableFileInALockedFolderIsOverwritten()
+void JpegSavePermissionsTest::writableFileInALockedFolderIsOverwritten()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -134,5 +126,5 @@ void TestJpegSavePermissions::writableFileInALockedFolderIsOverwritten()
     QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("existing.jpg")});
 }
 
-QTEST_GUILESS_MAIN(TestJpegSavePermissions)
-#include "tst_jpeg_save_permissions.moc"
+QTEST_GUILESS_MAIN(JpegSavePermissionsTest)
+#include "jpeg_save_permissions_test.moc"

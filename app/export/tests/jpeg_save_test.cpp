@@ -4,6 +4,7 @@
 #include "jpeg_save.h"
 
 #include "jpeg_decode.h"
+#include "saved_files.h"
 #include "table_row.h"
 #include "test_chart.h"
 
@@ -18,6 +19,8 @@
 #include <unistd.h>
 
 using namespace kondiciogram;
+using test::Entries;
+using test::ReadAll;
 
 namespace {
 
@@ -41,24 +44,11 @@ std::array<int, 64> Scaled(const int (&basic)[64], int quality)
     return table;
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 struct TMarker {
@@ -88,7 +78,7 @@ enum class TFault { MissingFolder, NameIsFolder, WriteFailsMidway, EncoderRefuse
 
 Q_DECLARE_METATYPE(TFault)
 
-class TestJpegSave : public QObject {
+class JpegSaveTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -105,7 +95,7 @@ private slots:
     void replacingKeepsWhatTheNameIs();
 };
 
-void TestJpegSave::fileName_data()
+void JpegSaveTest::fileName_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("expected");
@@ -122,14 +112,14 @@ void TestJpegSave::fileName_data()
     test::AddRow("dot four from the end of a longer name", "x.y.abc", "x.y.abc");
 }
 
-void TestJpegSave::fileName()
+void JpegSaveTest::fileName()
 {
     QFETCH(QString, chosen);
     QFETCH(QString, expected);
     QCOMPARE(JpegFileName(chosen), expected);
 }
 
-void TestJpegSave::writtenFileIsBaselineJfifAtQuality90()
+void JpegSaveTest::writtenFileIsBaselineJfifAtQuality90()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -169,7 +159,7 @@ void TestJpegSave::writtenFileIsBaselineJfifAtQuality90()
     QCOMPARE(decoded.quant[1], Scaled(kChrominance, 90));
 }
 
-void TestJpegSave::pixelsMatchTheChart()
+void JpegSaveTest::pixelsMatchTheChart()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -225,7 +215,7 @@ void TestJpegSave::pixelsMatchTheChart()
 }
 
 // 8- and 32-bit pictures reach the encoder without Qt's conversion; what it encodes must not change.
-void TestJpegSave::sameBytesWhateverTheFormat_data()
+void JpegSaveTest::sameBytesWhateverTheFormat_data()
 {
     QTest::addColumn<QImage>("image");
     const QImage chart = test::ChartLikeImage();
@@ -240,7 +230,7 @@ void TestJpegSave::sameBytesWhateverTheFormat_data()
     QTest::newRow("8-bit, indexes past the colour table") << shortTable;
 }
 
-void TestJpegSave::sameBytesWhateverTheFormat()
+void JpegSaveTest::sameBytesWhateverTheFormat()
 {
     QFETCH(QImage, image);
     const TEncodeResult direct = EncodeChartJpeg(image);
@@ -250,7 +240,7 @@ void TestJpegSave::sameBytesWhateverTheFormat()
     QVERIFY(direct.jpeg == converted.jpeg);
 }
 
-void TestJpegSave::savingAgainReplacesAfterTheQuestion()
+void JpegSaveTest::savingAgainReplacesAfterTheQuestion()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -271,7 +261,7 @@ void TestJpegSave::savingAgainReplacesAfterTheQuestion()
     QCOMPARE(Entries(dir.path()), QStringList{"chart.jpg"});
 }
 
-void TestJpegSave::failureLosesNothing_data()
+void JpegSaveTest::failureLosesNothing_data()
 {
     QTest::addColumn<TFault>("fault");
     QTest::addColumn<bool>("existing");
@@ -283,7 +273,7 @@ void TestJpegSave::failureLosesNothing_data()
     test::AddRow("encoder refuses the image, existing file", TFault::EncoderRefuses, true, QString("Empty JPEG image"));
 }
 
-void TestJpegSave::failureLosesNothing()
+void JpegSaveTest::failureLosesNothing()
 {
     QFETCH(TFault, fault);
     QFETCH(bool, existing);
@@ -339,7 +329,7 @@ void TestJpegSave::failureLosesNothing()
     }
 }
 
-void TestJpegSave::replacingKeepsWhatTheNameIs_data()
+void JpegSaveTest::replacingKeepsWhatTheNameIs_data()
 {
     QTest::addColumn<bool>("throughLink");
     QTest::addColumn<int>("mode");
@@ -350,7 +340,7 @@ void TestJpegSave::replacingKeepsWhatTheNameIs_data()
 
 // The new chart takes the place of the old file, not of what the name was: the permissions stay, and a link
 // still leads to the file it named, which now holds the chart.
-void TestJpegSave::replacingKeepsWhatTheNameIs()
+void JpegSaveTest::replacingKeepsWhatTheNameIs()
 {
     QFETCH(bool, throughLink);
     QFETCH(int, mode);
@@ -376,5 +366,5 @@ void TestJpegSave::replacingKeepsWhatTheNameIs()
     QCOMPARE(Entries(dir.filePath("elsewhere")), throughLink ? QStringList{"chart.jpg"} : QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestJpegSave)
-#include "tst_jpeg_save.moc"
+QTEST_GUILESS_MAIN(JpegSaveTest)
+#include "jpeg_save_test.moc"

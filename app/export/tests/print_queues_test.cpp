@@ -17,7 +17,7 @@
 using namespace kondiciogram;
 using namespace kondiciogram::test;
 
-class TestPrintQueues : public QObject {
+class PrintQueuesTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -29,13 +29,13 @@ private slots:
     void noDefaultPrinterIsAnError();
 };
 
-void TestPrintQueues::initTestCase()
+void PrintQueuesTest::initTestCase()
 {
     QVERIFY2(!CupsDir().isEmpty(), "run this test through scripts/with-cups.sh");
 }
 
 // Every case starts from the queues as the scheduler set them up, whatever the case before changed.
-void TestPrintQueues::init()
+void PrintQueuesTest::init()
 {
     QString output;
     QVERIFY2(ResetPrintQueues(true, &output), qPrintable(output));
@@ -43,7 +43,7 @@ void TestPrintQueues::init()
     QCOMPARE(PrintedFiles(), QStringList());
 }
 
-void TestPrintQueues::printsOnTheDefaultQueue()
+void PrintQueuesTest::printsOnTheDefaultQueue()
 {
     const QString pdf = QDir(CupsOutput()).filePath(QStringLiteral("out.pdf"));
     const QImage chart = FramedChart();
@@ -60,7 +60,7 @@ void TestPrintQueues::printsOnTheDefaultQueue()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
-void TestPrintQueues::refusingQueueIsAnError()
+void PrintQueuesTest::refusingQueueIsAnError()
 {
     const QPrinterInfo refusing = QPrinterInfo::printerInfo(RefusingQueue);
     QVERIFY(!refusing.isNull());
@@ -75,7 +75,7 @@ void TestPrintQueues::refusingQueueIsAnError()
 }
 
 // The default queue exists but refuses every job: an error naming the queue and CUPS's reason, nothing printed.
-void TestPrintQueues::refusingDefaultQueueIsAnError()
+void PrintQueuesTest::refusingDefaultQueueIsAnError()
 {
     QString output;
     QVERIFY2(SetDefaultQueue(RefusingQueue, &output), qPrintable(output));
@@ -90,7 +90,7 @@ void TestPrintQueues::refusingDefaultQueueIsAnError()
     QCOMPARE(PrintedFiles(), QStringList());
 }
 
-void TestPrintQueues::noDefaultPrinterIsAnError()
+void PrintQueuesTest::noDefaultPrinterIsAnError()
 {
     QString output;
     QVERIFY2(ResetPrintQueues(false, &output), qPrintable(output));
@@ -108,5 +108,5 @@ void TestPrintQueues::noDefaultPrinterIsAnError()
     QCOMPARE(PrintedFiles(), QStringList());
 }
 
-QTEST_MAIN(TestPrintQueues)
-#include "tst_print_queues.moc"
+QTEST_MAIN(PrintQueuesTest)
+#include "print_queues_test.moc"

@@ -118,7 +118,7 @@ void HostileInputTest::hugeNames()
     for (const QString& f : fields)
         QVERIFY(Field(qPrintable(f))->text() == huge);
 
-    const QImage chart = form->ChartImageCanvas().Image().convertToFormat(QImage::Format_RGB32);
+    const QImage chart = form->ChartImageCanvas().ToIndexed8().convertToFormat(QImage::Format_RGB32);
     QVERIFY2(ShownChart(*form) == chart, "the window does not show the chart it drew");
     const QImage plain = PlainChart();
     const int band = NameBandHeight();
@@ -201,7 +201,7 @@ void HostileInputTest::strangeNames()
     const QImage shown = ShownChart(*form);
     QString stray;
     QVERIFY2(OnlyPaletteColours(shown, &stray), qPrintable(stray));
-    const QImage chart = form->ChartImageCanvas().Image().convertToFormat(QImage::Format_RGB32);
+    const QImage chart = form->ChartImageCanvas().ToIndexed8().convertToFormat(QImage::Format_RGB32);
     QVERIFY(shown == chart);
     const QImage plain = PlainChart();
     const QImage background = Background().convertToFormat(QImage::Format_RGB32);
@@ -293,4 +293,4 @@ void HostileInputTest::garbageInDateFields()
 }
 
 QTEST_MAIN(HostileInputTest)
-#include "tst_hostile_input.moc"
+#include "hostile_input_test.moc"

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -30,87 +29,44 @@ namespace {
 
 const char* const ButtonNames[] = {"Spust", "Tlac", "Novy", "Uloz"};
 
-// Answers every modal window at random, from inside its event loop, as a user in a hurry would: Enter,
-// Escape, or a click on any of its buttons; in the save dialog a name of a few (so that the replace question
-// comes up), a folder's name, or Escape.
-class TRandomAnswers : public QObject {
-public:
-    TRandomAnswers(QRandomGenerator& random, const QString& folder, std::deque<QString>& log)
-        : random_(random), folder_(folder), log_(log)
-    {
-        connect(&timer_, &QTimer::timeout, this, [this] { Answer(); });
-        timer_.start(5);
-    }
-
-private:
-    void Answer()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || answering_.contains(modal))
-            return;
-        // Keys go to the active window, as a real keyboard's do; the box becomes it a moment after it shows.
-        if (QApplication::activeWindow() != modal) {
-            if (++waited_ < 3)
-                return;
-            modal->activateWindow();
-            if (!QTest::qWaitForWindowActive(modal, 1000))
-                return;
-        }
-        waited_ = 0;
-        // An answer may open another window before this one is gone; that one is answered too.
-        answering_.insert(modal);
-        const QPointer<QWidget> watched = modal;
+// Answers a modal window at random, as a user in a hurry would: Enter, Escape, or a click on any of its
+// buttons; in the save dialog a name of a few (so that the replace question comes up), a folder's name, or
+// Escape. Each answer goes to the log.
+TModalScript::TStep RandomAnswer(QRandomGenerator& random, std::deque<QString>& log)
+{
+    return [&random, &log](QWidget* modal) {
         if (qobject_cast<QFileDialog*>(modal)) {
-            const quint32 choice = random_.bounded(10);
+            const quint32 choice = random.bounded(10);
             if (choice < 7) {
                 const QString name =
-                    choice == 6 ? QStringLiteral("folder.jpg") : QStringLiteral("chart%1").arg(random_.bounded(3));
-                log_.push_back(QStringLiteral("  dialog: %1").arg(name));
+                    choice == 6 ? QStringLiteral("folder.jpg") : QStringLiteral("chart%1").arg(random.bounded(3));
+                log.push_back(QStringLiteral("  dialog: %1").arg(name));
                 // The dialog opens in the monkey's folder and stays there: the name alone will do.
                 PressKey(Qt::Key_A, Qt::ControlModifier);
                 TypeKeys(name);
                 PressKey(Qt::Key_Return);
             } else {
-                log_.push_back(QStringLiteral("  dialog: Escape"));
+                log.push_back(QStringLiteral("  dialog: Escape"));
                 PressKey(Qt::Key_Escape);
             }
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             const QList<QAbstractButton*> buttons = box->buttons();
-            const quint32 choice = random_.bounded(3);
-            log_.push_back(QStringLiteral("  box \"%1\": %2")
-                               .arg(box->windowTitle(), choice == 0   ? "Enter"
-                                                        : choice == 1 ? "Escape"
-                                                                      : "a click"));
+            const quint32 choice = random.bounded(3);
+            log.push_back(QStringLiteral("  box \"%1\": %2")
+                              .arg(box->windowTitle(), choice == 0   ? "Enter"
+                                                       : choice == 1 ? "Escape"
+                                                                     : "a click"));
             if (choice == 0)
                 PressKey(Qt::Key_Return);
             else if (choice == 1)
                 PressKey(Qt::Key_Escape);
             else
-                buttons.at(static_cast<qsizetype>(random_.bounded(static_cast<quint32>(buttons.size()))))->click();
+                buttons.at(static_cast<qsizetype>(random.bounded(static_cast<quint32>(buttons.size()))))->click();
         } else {
             PressKey(Qt::Key_Escape);
         }
-        // Whatever the answer, the window goes: a box that did not take the key is closed as Escape would.
-        static_cast<void>(QTest::qWaitFor([&watched] { return !watched || !watched->isVisible(); }, 1000));
-        if (watched && watched->isVisible()) {
-            if (auto* dialog = qobject_cast<QDialog*>(watched.data()))
-                dialog->reject();
-        }
-        if (QWidget* owner = watched && watched->parentWidget() ? watched->parentWidget()->window() : nullptr)
-            QTimer::singleShot(0, owner, [owner] {
-                if (QApplication::activeWindow() != owner && !QApplication::activeModalWidget())
-                    owner->activateWindow();
-            });
-        answering_.remove(modal);
-    }
-
-    QRandomGenerator& random_;
-    QString folder_;
-    std::deque<QString>& log_;
-    QTimer timer_;
-    QSet<QWidget*> answering_;
-    int waited_ = 0;
-};
+    };
+}
 
 QString RandomText(QRandomGenerator& random)
 {
@@ -300,7 +256,8 @@ void MonkeyTest::randomActions()
 
     // The last actions with their number, and what was answered to the windows they opened.
     std::deque<QString> log;
-    TRandomAnswers answers(random, folder.path(), log);
+    // Whatever the answer, the window goes: one that did not take it is closed as Escape would.
+    TModalScript answers({}, RandomAnswer(random, log), {.intervalMs = 5, .looksBeforeActivating = 3});
     QElapsedTimer clock;
     clock.start();
     qint64 calculations = 0;
@@ -311,6 +268,8 @@ void MonkeyTest::randomActions()
         calculations += calculated;
         while (log.size() > 50)
             log.pop_front();
+        // Only the last actions are kept, and nothing of the windows answered.
+        answers.seen.clear();
         if (i % 100000 == 0)
             qInfo("monkey: %lld actions clean so far (%.0f actions/s)", i,
                   double(i) * 1000.0 / double(clock.elapsed()));
@@ -328,4 +287,4 @@ void MonkeyTest::randomActions()
 }
 
 QTEST_MAIN(MonkeyTest)
-#include "tst_monkey.moc"
+#include "monkey_test.moc"

@@ -51,4 +51,4 @@ void PrintFaultsTest::schedulerStoppedBeforeTheJob()
 }
 
 QTEST_MAIN(PrintFaultsTest)
-#include "tst_print_faults.moc"
+#include "print_faults_test.moc"

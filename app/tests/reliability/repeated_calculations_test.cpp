@@ -87,4 +87,4 @@ void RepeatedCalculationsTest::thousandCalculationsByKeyboard()
 }
 
 QTEST_MAIN(RepeatedCalculationsTest)
-#include "tst_repeated_calculations.moc"
+#include "repeated_calculations_test.moc"
