@@ -9,7 +9,7 @@ MONKEY_ACTIONS ?= 1000000
 # ON makes every compiler warning in the project's own code an error; CI builds so.
 WERROR ?= OFF
 
-.PHONY: windows check-windows deps deps-check configure configure-check build build-check run install check configure-sanitize check-sanitize monkey fuzz fuzz-smoke package check-package bench format clean
+.PHONY: windows check-windows bench-windows deps deps-check configure configure-check build build-check run install check configure-sanitize check-sanitize monkey fuzz fuzz-smoke package check-package bench format clean
 
 # The packages by purpose (scripts/packages/): running needs only the run list, the tests the check list too.
 deps:
@@ -110,6 +110,12 @@ windows:
 check-windows: windows
 	@scripts/install-deps.sh run check windows
 	@WERROR=$(WERROR) JOBS=$(JOBS) scripts/windows-check.sh $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD)
+
+# Under Wine: the program's start-up and size against a bare static Qt window from the same Qt and flags.
+bench-windows: windows
+	@cmake --build $(WINDOWS_BUILD) --target kondiciogram_bare_window
+	@/usr/bin/python3 -B scripts/windows-check.py $(WINDOWS_BUILD)/wine-bench bench \
+	  $(WINDOWS_BUILD)/bin/kondiciogram.exe $(WINDOWS_BUILD)/bin/kondiciogram_bare_window.exe
 
 clean:
 	@rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz

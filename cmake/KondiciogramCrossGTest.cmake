@@ -16,5 +16,3 @@ foreach(library gtest gtest_main)
     add_library(GTest::${library} ALIAS ${library})
   endif()
 endforeach()
-# The test programs are listed when CTest runs, under the emulator of that run's private Wine, not at build time.
-set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

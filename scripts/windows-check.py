@@ -5,6 +5,9 @@
 #
 # Usage: windows-check.py WORK installer SETUP_EXE
 #        windows-check.py WORK command-line PROGRAM_EXE VERSION
+#        windows-check.py WORK bench PROGRAM_EXE BARE_EXE  (start-up and size against a bare Qt window)
+#        windows-check.py WORK faults FAULT_EXE        (the save with the system's flush or rename failing)
+#        windows-check.py WORK road PROGRAM_EXE CHART_CHECK OUT  (the end-to-end road, on openbox)
 #        windows-check.py WORK run -- COMMAND...          (a command with the private Wine session around it)
 # WORK holds the prefix, the home and every file of the run. Wine never sees the user's ~/.wine, and it writes no
 # menu entries or file associations into the user's desktop (winemenubuilder is off); Mono and Gecko are not
@@ -13,9 +16,12 @@ import argparse
 import glob
 import os
 import shutil
+import statistics
 import struct
 import subprocess
 import sys
+import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "app", "tests"))
 
@@ -31,13 +37,35 @@ START_MENU = os.path.join("AppData", "Roaming", "Microsoft", "Windows", "Start M
 SKIPPED = 77
 # A fresh prefix takes its time on a loaded machine.
 PREFIX_SECONDS = 300
+# Start-ups of each program, taken in turns, of which the median counts; the goals of both ratios.
+BENCH_RUNS = 15
+BENCH_GOAL = 1.10
+
+
+class _WineProgramEnv:
+    """A Windows program gets the desktop's environment with Wine's, and no Linux platform plugin of Qt's."""
+
+    @property
+    def program_env(self):
+        env = dict(self.env)
+        env.pop("QT_QPA_PLATFORM", None)
+        return env
+
+
+class WineXvfbDesktop(_WineProgramEnv, desktops.XvfbDesktop):
+    pass
+
+
+class WineOpenboxDesktop(_WineProgramEnv, desktops.OpenboxDesktop):
+    pass
 
 
 class Wine:
     """A private Wine session on a private X server: start() makes the prefix, stop() ends every process."""
 
-    def __init__(self, work):
+    def __init__(self, work, window_manager=False):
         self.work = os.path.abspath(work)
+        self.window_manager = window_manager
         self.desktop = None
         self.env = None
 
@@ -46,8 +74,9 @@ class Wine:
         if missing:
             raise Skip(f"missing {', '.join(missing)} (scripts/install-deps.sh run check windows installs it)")
         os.makedirs(self.work, exist_ok=True)
-        self.desktop = desktops.open_desktop("xvfb", os.path.join(self.work, "desktop"))
-        env = dict(self.desktop.env)
+        kind = WineOpenboxDesktop if self.window_manager else WineXvfbDesktop
+        self.desktop = kind(os.path.join(self.work, "desktop")).start()
+        env = self.desktop.env
         env.update(WINEPREFIX=os.path.join(self.work, "wine"), WINEDEBUG="-all", WINEARCH="win64",
                    WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
                    # No printer of the machine's: the tests' own scheduler, or none at all.
@@ -174,7 +203,95 @@ def check_command_line(wine, program, version):
                             capture_output=True, text=True, timeout=120)
     if result.returncode != 2 or "--bogus" not in result.stderr:
         raise RoadError(f"--bogus ended with {result.returncode}: {result.stderr!r}")
-    print(f"command line: --version, --help and a wrong option under Wine as on Linux", flush=True)
+    print("command line: --version, --help and a wrong option under Wine as on Linux", flush=True)
+
+
+def time_to_window(wine, program):
+    """Seconds from the start of program until a window of its process is mapped."""
+    started_at = time.monotonic()
+    started = process.start(["wine", program], wine.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        if not process.poll(6000, lambda: bool(wine.desktop.windows(started.pid)), interval=0.005):
+            raise RoadError(f"{program} showed no window")
+        return time.monotonic() - started_at
+    finally:
+        process.stop(started)
+
+
+def bench(wine, program, bare):
+    """The program's start-up and size against the bare window's, as Markdown rows."""
+    strip = "x86_64-w64-mingw32-strip"
+    sizes = []
+    with tempfile.TemporaryDirectory() as folder:
+        for exe in (program, bare):
+            stripped = os.path.join(folder, os.path.basename(exe))
+            process.run([strip, "-o", stripped, exe], wine.env)
+            sizes.append(os.path.getsize(stripped))
+    # A server that stays up between the runs, so that each start-up is the program's and not Wine's.
+    process.run(["wineserver", "-p"], wine.env)
+    times = {program: [], bare: []}
+    for _ in range(BENCH_RUNS):
+        for exe in (program, bare):
+            times[exe].append(time_to_window(wine, exe))
+    medians = [statistics.median(times[exe]) for exe in (program, bare)]
+    rows = [("start-up to the window mapped, median of %d in turns (ms)" % BENCH_RUNS,
+             f"{medians[0] * 1000:.0f}", f"{medians[1] * 1000:.0f}", medians[0] / medians[1]),
+            ("size, stripped (MB)", f"{sizes[0] / 1e6:.1f}", f"{sizes[1] / 1e6:.1f}", sizes[0] / sizes[1])]
+    print("| Windows, under Wine | kondiciogram.exe | bare Qt window | ratio | goal |")
+    print("|---|---:|---:|---:|---:|")
+    for what, mine, floor, ratio in rows:
+        print(f"| {what} | {mine} | {floor} | {ratio:.2f} | ≤ {BENCH_GOAL:.2f} |", flush=True)
+    return all(ratio <= BENCH_GOAL for *_, ratio in rows)
+
+
+# The system calls under Wine that the save's flush and its rename become, and the failure each is given.
+FAULTS = (("the flush", "fsync,fdatasync", "EIO"), ("the rename", "rename,renameat,renameat2", "EACCES"))
+
+
+def check_faults(wine, program):
+    """durable_write_fault saves once plainly, then with each call of FAULTS failing under strace, as the Linux
+    crash tests do. Wine's file calls become Linux system calls, some in the wineserver, which the traced Wine
+    starts afresh each time, so that strace follows it too."""
+    if process.missing_tools(("strace",)) or process.run(["strace", "-o", os.devnull, "true"], wine.env,
+                                                         check=False) is None:
+        raise Skip("strace cannot trace here")
+    out = wine.wine(program, "written")
+    print(f"faults: plainly {out.strip()}", flush=True)
+    for what, calls, error in FAULTS:
+        process.run(["wineserver", "-k"], wine.env, check=False)
+        wine.wait()
+        log = os.path.join(wine.work, f"strace-{error}.log")
+        argv = ["strace", "-f", "-qq", "-o", log, "-e", f"trace={calls}", "-e", f"inject={calls}:error={error}",
+                "wine", program, "failed"]
+        # The system's reason comes in Windows' own code page.
+        result = subprocess.run(argv, env=wine.env, stdin=subprocess.DEVNULL, capture_output=True,
+                                encoding="utf-8", errors="replace", timeout=PREFIX_SECONDS)
+        with open(log, encoding="utf-8", errors="replace") as file:
+            injected = "(INJECTED)" in file.read()
+        if not injected:
+            raise RoadError(f"{what}: no {calls} call was made to fail; see {log}")
+        if result.returncode != 0:
+            raise RoadError(f"{what} failing ({error}): {result.stdout.strip()} {result.stderr.strip()[:300]}")
+        print(f"faults: {what} failing ({error}): {result.stdout.strip()}", flush=True)
+        wine.wait()
+
+
+def check_road(wine, program, chart_check, out):
+    """The end-to-end road of the Linux desktops, on the Windows program: names with diacritics go in through
+    the X clipboard, since Wine reads the X keymap once at start-up and misreads the keys xdotool remaps later."""
+    from road.program import Program
+    from road.window_road import WindowRoad
+
+    os.makedirs(out, exist_ok=True)
+    work = os.path.join(wine.work, "road")
+    saved = os.path.join(work, "saved")
+    os.makedirs(saved)
+    started = Program(wine.desktop, ["wine", program], work, cwd=saved, typing="paste")
+    try:
+        started.start()
+        WindowRoad(started, chart_check, out, saved).run()
+    finally:
+        started.stop()
 
 
 def main():
@@ -187,15 +304,33 @@ def main():
     command_line = sub.add_parser("command-line")
     command_line.add_argument("program")
     command_line.add_argument("version")
+    benchmark = sub.add_parser("bench")
+    benchmark.add_argument("program")
+    benchmark.add_argument("bare")
+    faults = sub.add_parser("faults")
+    faults.add_argument("program")
+    road = sub.add_parser("road")
+    road.add_argument("program")
+    road.add_argument("chart_check")
+    road.add_argument("out")
     run = sub.add_parser("run")
     run.add_argument("command", nargs="+")
     arguments = parser.parse_args()
     work = os.path.abspath(arguments.work)
     shutil.rmtree(work, ignore_errors=True)
     try:
-        with Wine(work) as wine:
+        with Wine(work, window_manager=arguments.check == "road") as wine:
             if arguments.check == "installer":
                 check_installer(wine, os.path.abspath(arguments.setup))
+            elif arguments.check == "bench":
+                if not bench(wine, os.path.abspath(arguments.program), os.path.abspath(arguments.bare)):
+                    print(f"FAILED: a ratio is above {BENCH_GOAL:.2f}", file=sys.stderr, flush=True)
+                    return 1
+            elif arguments.check == "faults":
+                check_faults(wine, os.path.abspath(arguments.program))
+            elif arguments.check == "road":
+                check_road(wine, os.path.abspath(arguments.program), os.path.abspath(arguments.chart_check),
+                           os.path.abspath(arguments.out))
             elif arguments.check == "command-line":
                 check_command_line(wine, os.path.abspath(arguments.program), arguments.version)
             else:

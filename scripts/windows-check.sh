@@ -15,7 +15,7 @@ tests=$(realpath -m "$2")
 # The version the product was built with, which its --version and its installer's name carry.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$product/CMakeCache.txt")
 [ -n "$version" ] || { echo "windows-check: $product is not a configured build (make windows)" >&2; exit 1; }
-check=$top/scripts/windows-check.py
+check=(/usr/bin/python3 -B "$top/scripts/windows-check.py")
 work=$tests/wine
 failed=()
 step() { # step NAME COMMAND...: runs one step, notes a failure and goes on
@@ -33,10 +33,11 @@ step() { # step NAME COMMAND...: runs one step, notes a failure and goes on
 # The tests, built against the same cached Qt; listed and run under the session's Wine.
 step "building the tests" "$top/scripts/windows-build.sh" "$tests" -DBUILD_TESTING=ON \
   -DCMAKE_CROSSCOMPILING_EMULATOR=wine
-step "the tests under Wine" "$check" "$work/ctest" run -- ctest --test-dir "$tests" --output-on-failure \
+step "the tests under Wine" "${check[@]}" "$work/ctest" run -- ctest --test-dir "$tests" --output-on-failure \
   -j "${JOBS:-$(nproc)}"
-step "the command line" "$check" "$work/command-line" command-line "$product/bin/kondiciogram.exe" "$version"
-step "the installer" "$check" "$work/installer" installer "$product/kondiciogram-$version-win64-setup.exe"
+step "the save with its flush or rename failing" "${check[@]}" "$work/faults" faults "$tests/bin/durable_write_fault.exe"
+step "the command line" "${check[@]}" "$work/command-line" command-line "$product/bin/kondiciogram.exe" "$version"
+step "the installer" "${check[@]}" "$work/installer" installer "$product/kondiciogram-$version-win64-setup.exe"
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "check-windows: FAILED: ${failed[*]}" >&2
