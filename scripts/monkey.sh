@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: monkey.sh BUILD_DIR ACTIONS JOBS SEED}" && pwd)
 actions=${2:?} jobs=${3:?} seed=${4:?}
 [ "$jobs" -ge 1 ] || jobs=1
-program=$build/bin/reliability_monkey
+program=$build/bin/monkey_test
 [ -x "$program" ] || { echo "monkey: no $program (build it first)" >&2; exit 1; }
 
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$build/xdg-runtime
