@@ -5,6 +5,7 @@
 #
 # Usage: windows-check.py WORK installer SETUP_EXE
 #        windows-check.py WORK command-line PROGRAM_EXE VERSION
+#        windows-check.py WORK program PROGRAM_EXE          (a GUI executable needing only Windows' own DLLs)
 #        windows-check.py WORK bench PROGRAM_EXE BARE_EXE  (start-up and size against a bare Qt window)
 #        windows-check.py WORK faults FAULT_EXE        (the save with the system's flush or rename failing)
 #        windows-check.py WORK road PROGRAM_EXE CHART_CHECK OUT  (the end-to-end road, on openbox)
@@ -191,6 +192,23 @@ def check_installer(wine, setup):
     print("installer: the uninstaller removed the folder, the Start-menu entry and the uninstall key", flush=True)
 
 
+def check_program(wine, program):
+    """A 64-bit GUI-subsystem executable whose every imported DLL is one of Windows' own: one the system folder
+    of a fresh prefix holds, where no compiler's runtime and no Qt is."""
+    described = process.run(["file", "-b", program], wine.env).strip()
+    if not described.startswith("PE32+ executable (GUI) x86-64"):
+        raise RoadError(f"{program} is not a 64-bit GUI executable: {described}")
+    headers = process.run(["x86_64-w64-mingw32-objdump", "-p", program], wine.env)
+    imports = sorted({line.split(":", 1)[1].strip() for line in headers.splitlines() if "DLL Name:" in line})
+    system = os.path.join(wine.env["WINEPREFIX"], "drive_c", "windows", "system32")
+    present = {name.lower() for name in os.listdir(system)}
+    # The api-ms-win-* names are Windows' API sets, which the loader maps onto its own DLLs.
+    foreign = [name for name in imports if name.lower() not in present and not name.lower().startswith("api-ms-win-")]
+    if not imports or foreign:
+        raise RoadError(f"{program} imports DLLs that Windows does not have: {foreign or 'none at all'}")
+    print(f"program: {described}; imports only Windows' own {', '.join(imports)}", flush=True)
+
+
 def check_command_line(wine, program, version):
     """--version and --help print to a redirected stream and end with 0; a wrong option ends with 2."""
     out = wine.wine(program, "--version")
@@ -304,6 +322,8 @@ def main():
     command_line = sub.add_parser("command-line")
     command_line.add_argument("program")
     command_line.add_argument("version")
+    program = sub.add_parser("program")
+    program.add_argument("program")
     benchmark = sub.add_parser("bench")
     benchmark.add_argument("program")
     benchmark.add_argument("bare")
@@ -322,6 +342,8 @@ def main():
         with Wine(work, window_manager=arguments.check == "road") as wine:
             if arguments.check == "installer":
                 check_installer(wine, os.path.abspath(arguments.setup))
+            elif arguments.check == "program":
+                check_program(wine, os.path.abspath(arguments.program))
             elif arguments.check == "bench":
                 if not bench(wine, os.path.abspath(arguments.program), os.path.abspath(arguments.bare)):
                     print(f"FAILED: a ratio is above {BENCH_GOAL:.2f}", file=sys.stderr, flush=True)

@@ -36,6 +36,7 @@ step "building the tests" "$top/scripts/windows-build.sh" "$tests" -DBUILD_TESTI
 step "the tests under Wine" "${check[@]}" "$work/ctest" run -- ctest --test-dir "$tests" --output-on-failure \
   -j "${JOBS:-$(nproc)}"
 step "the save with its flush or rename failing" "${check[@]}" "$work/faults" faults "$tests/bin/durable_write_fault.exe"
+step "the program's file" "${check[@]}" "$work/program" program "$product/bin/kondiciogram.exe"
 step "the command line" "${check[@]}" "$work/command-line" command-line "$product/bin/kondiciogram.exe" "$version"
 step "the installer" "${check[@]}" "$work/installer" installer "$product/kondiciogram-$version-win64-setup.exe"
 
