@@ -46,7 +46,7 @@ fetch_source() { # fetch_source PACKAGE VERSION DEST: the unpacked, patched sour
   say "downloading the source of $package $version"
   (cd "$download" && apt-get "${apt_options[@]}" -q source --download-only "$package=$version" >/dev/null)
   rm -rf "$dest"
-  (cd "$download" && dpkg-source --no-check -x ./*.dsc "$dest" >/dev/null)
+  (cd "$download" && dpkg-source --no-check --no-copy -x ./*.dsc "$dest" >/dev/null)
   rm -rf "$download"
 }
 
@@ -101,14 +101,16 @@ cached() {
 # libjpeg-turbo never meet in one static program, where the link order alone would choose whose jpeg_* runs.
 # The Windows platform plugin needs tabletevent off (Debian's source has no wintab) and dynamicgl off with
 # opengl (the input "no" turns off every OpenGL variant, which Windows otherwise requires one of). The
-# third-party libraries are Qt's bundled ones: the MinGW sysroot has none of them.
+# third-party libraries are Qt's bundled ones: the MinGW sysroot has none of them. Direct2D keeps its default:
+# without it Qt 6.4 leaves the DirectWrite font engine out of Gui, which the Windows platform plugin and
+# print engine still call, and no program links.
 qt_options=(
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
   -DBUILD_SHARED_LIBS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
   -DFEATURE_static_runtime=ON
   -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_opengl_dynamic=OFF -DFEATURE_dynamicgl=OFF
   -DFEATURE_network=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_tabletevent=OFF -DFEATURE_jpeg=OFF
-  -DFEATURE_direct2d=OFF -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DFEATURE_glib=OFF
+  -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DFEATURE_glib=OFF
   -DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_printsupport=ON -DFEATURE_testlib=ON
   -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF -DFEATURE_harfbuzz=ON -DFEATURE_system_harfbuzz=OFF
   -DFEATURE_fontconfig=OFF -DFEATURE_system_zlib=OFF -DFEATURE_png=ON -DFEATURE_system_png=OFF
