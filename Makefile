@@ -51,7 +51,7 @@ check: build-check
 	  /usr/bin/python3 -B scripts/leftover-processes.py $(BUILD) || status=1; exit $$status
 	@$(MAKE) --no-print-directory fuzz-smoke
 
-# Every benchmark against its floor, one table (Markdown, for the README's Performance section).
+# Every benchmark against its floor, one table (Markdown, for docs/performance.md).
 bench: build-check
 	@/usr/bin/python3 -B scripts/bench.py $(BUILD)
 

@@ -33,7 +33,7 @@ TPrintResult Failure(const QString& printer, const QString& reason)
 // CUPS's refusal of the last request on this thread, looked up in the CUPS library that Qt's print plugin
 // loaded to send the job; none when Qt did not go through CUPS at all. Linking CUPS instead would load it,
 // with its TLS, Kerberos and Avahi libraries, at every start of the program, for a check made only after
-// printing (the README's Performance section has the figures).
+// printing (docs/performance.md has the figures).
 std::optional<QString> CupsRefusal()
 {
     void* cups = dlopen(KONDICIOGRAM_CUPS_SONAME, RTLD_LAZY | RTLD_NOLOAD);
