@@ -21,7 +21,6 @@ public:
 
     // The chart to show, and the same result as text.
     void SetChart(const QImage& chart, const QString& description);
-    const QPixmap& Chart() const { return chart_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
