@@ -11,6 +11,19 @@
 
 using namespace kondiciogram;
 
+namespace {
+
+// A row's name for the test listings. Built by appending: GCC 12 at -O3, as the Windows build compiles, warns
+// falsely (-Wrestrict) on a literal + std::string.
+std::string RowName(const char* prefix, long long number)
+{
+    std::string name(prefix);
+    name += std::to_string(number);
+    return name;
+}
+
+} // namespace
+
 struct PercentTable {
     int period;
     std::vector<int> percentByDistance;
@@ -48,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Periods, PercentTableTest,
                                          PercentTable{28, {100, 92, 85, 78, 71, 64, 57, 50, 42, 35, 28, 21, 14, 7, 0}},
                                          PercentTable{
                                              33, {100, 93, 87, 81, 75, 69, 63, 57, 51, 45, 39, 33, 27, 21, 15, 9, 3}}),
-                         [](const auto& row) { return "P" + std::to_string(row.param.period); });
+                         [](const auto& row) { return RowName("P", row.param.period); });
 
 struct RatingCase {
     int percent;
@@ -76,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds, RateAgreementTest,
                                          RatingCase{70, "Pomerne vyrovnana zhoda"}, RatingCase{71, "Optimalna zhoda"},
                                          RatingCase{85, "Optimalna zhoda"}, RatingCase{87, "Takmer uplna zhoda"},
                                          RatingCase{99, "Takmer uplna zhoda"}, RatingCase{100, "Uplna zhoda"}),
-                         [](const auto& row) { return "Percent" + std::to_string(row.param.percent); });
+                         [](const auto& row) { return RowName("Percent", row.param.percent); });
 
 TEST(AgreementTest, WorkedExample)
 {
@@ -143,4 +156,4 @@ TEST_P(SwapTest, SwappingThePersonsChangesOnlySigns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Differences, SwapTest, testing::Values(0, 1, 14, 906, 12345, 784385669857LL),
-                         [](const auto& row) { return "Days" + std::to_string(row.param); });
+                         [](const auto& row) { return RowName("Days", row.param); });
