@@ -27,6 +27,13 @@ private slots:
         const QFont font = kondiciogram::ChartFont();
         QFontEngine* engine = QFontPrivate::get(font)->engineForScript(QChar::Script_Latin);
         QVERIFY(engine);
+        // Windows wraps the font's engine in one with the fallback fonts; the chart's text is the first one's.
+        if (engine->type() == QFontEngine::Multi) {
+            auto* multi = static_cast<QFontEngineMulti*>(engine);
+            multi->ensureEngineAt(0);
+            engine = multi->engine(0);
+            QVERIFY(engine);
+        }
         if (startedWithPlatform)
             QVERIFY2(engine->type() != QFontEngine::Freetype, "the user's -platform was overridden");
         else
