@@ -60,6 +60,12 @@ class Desktop:
 
     kind = None
     tools = ("Xvfb", "xdpyinfo", "xprop", "xdotool")
+    # Whether the program draws its window's frame itself (Windows under Wine) inside its X window, which the
+    # window manager then only manages; otherwise the X window is the client area.
+    program_draws_frame = False
+    # Whether the keyboard, or a key's release, can stay outside the program's windows when a dialog closes
+    # (see WindowRoad.close_dialog).
+    keyboard_can_stay_behind = False
 
     def __init__(self, work, scale=1, base_env=None, log=_log_to_stderr):
         if scale not in SCALES:
@@ -233,6 +239,10 @@ class Desktop:
     def screenshot_dialog(self, window, file):
         self.x("import", "-window", window, file, timeout=20, check=False)
 
+    def screenshot_screen(self, file):
+        """The whole screen, where it can be taken; nothing where it cannot."""
+        self.x("import", "-window", "root", file, timeout=20, check=False)
+
     def type(self, text):
         if text:
             self.x("xdotool", "type", "--delay", "30", "--", text, timeout=20)
@@ -256,6 +266,16 @@ class Desktop:
     def focus(self, window):
         """Gives window the keyboard, as nothing on a bare server does."""
         self.x("xdotool", "windowfocus", "--sync", window)
+
+    def key_down(self, key):
+        self.x("xdotool", "keydown", key)
+
+    def key_up(self, key):
+        self.x("xdotool", "keyup", key)
+
+    def activate(self, window):
+        """Asks the window manager to make window the active one, as a click on it would."""
+        self.x("xdotool", "windowactivate", "--sync", window)
 
     def focused(self):
         return (self.x("xdotool", "getwindowfocus", check=False) or "").strip()
@@ -425,6 +445,12 @@ class WaylandDesktop(Desktop):
 
     def screenshot_dialog(self, window, file):
         self._screenshot(file)
+
+    def screenshot_screen(self, file):
+        try:
+            self._screenshot(file)
+        except RoadError:
+            pass
 
     def focus_is(self, window):
         # Only the next key can tell where Wayland's keyboard is.

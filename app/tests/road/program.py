@@ -89,7 +89,12 @@ class Program:
         """Exactly one window besides the main one, with this title."""
         if not process.poll(100, lambda: [shown for _, shown in self.dialogs()] == [title]):
             raise RoadError(f'no dialog "{title}" appeared; the program\'s windows: {self._describe_windows()}')
-        return self.dialogs()[0][0]
+        dialog = self.dialogs()[0][0]
+        # Where the window manager gives a new window the keyboard only after it is shown, keys sent before would
+        # go elsewhere.
+        if self.desktop.keyboard_can_stay_behind and not process.poll(50, lambda: self.desktop.focus_is(dialog)):
+            raise RoadError(f'the dialog "{title}" did not get the keyboard; it is on {self.desktop.focused()}')
+        return dialog
 
     def wait_no_dialog(self):
         if not process.poll(100, lambda: not self.dialogs()):

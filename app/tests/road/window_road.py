@@ -31,6 +31,7 @@ WINDOW_SIZE = (667, 540)
 # Where the chart's top left corner lies in the window's client area, at scale 1.
 CHART_ORIGIN = (16, 8)
 SAVED_NAME = "chart"
+# The title of Qt's own save dialog, in Slovak.
 SAVE_DIALOG = "Uložiť ako"
 ERROR_BOX = "Chyba"
 REPLACE_QUESTION = "Uloz"
@@ -48,8 +49,10 @@ def _tools_of(desktop):
 class WindowRoad:
     """The road for program on its desktop; chart_check renders the chart the window must show."""
 
-    def __init__(self, program, chart_check, out, saved_dir):
+    def __init__(self, program, chart_check, out, saved_dir, save_dialog=SAVE_DIALOG):
         self.program = program
+        # The save dialog's title: the program leaves it to the system, whose dialog names it.
+        self.save_dialog = save_dialog
         self.desktop = program.desktop
         self.chart_check = chart_check
         self.out = out
@@ -138,16 +141,55 @@ class WindowRoad:
         if found != [f"{SAVED_NAME}.jpg"]:
             raise RoadError(f"the folder holds more than {SAVED_NAME}.jpg: {found}")
 
+    def close_dialog(self, key):
+        """Presses key in the dialog that has the keyboard, which closes it. Under Wine the window manager can
+        give the keyboard to no window while the dialog goes: then a key released in that moment never reaches
+        Windows, which takes the next press of the key for one held down; and after a dialog of Windows' own the
+        keyboard stays with no window, as openbox sees the owner still disabled. There the key is held until the
+        keyboard is in one of the program's windows again; where it stays with none, the key is released and
+        the window activated, as a user's click would, saying so, and the keyboard's return tells Wine that the
+        key is up."""
+        program, desktop = self.program, self.desktop
+        if not desktop.keyboard_can_stay_behind:
+            program.key(key)
+            return
+        dialog = desktop.focused()
+
+        def moved():
+            focused = desktop.focused()
+            return focused != dialog and focused in {window for window, _ in program.windows()}
+
+        desktop.key_down(key)
+        held = True
+        try:
+            if not process.poll(30, moved) and not program.dialogs():
+                # Released first: the keyboard coming back then tells Wine the key is up.
+                desktop.key_up(key)
+                held = False
+                print(f"the window manager left the keyboard on {desktop.focused()}: the window is activated, as "
+                      "by a click", flush=True)
+                desktop.activate(program.window)
+                process.poll(50, moved)
+        finally:
+            if held:
+                desktop.key_up(key)
+
+    def type_file_name(self):
+        """The saved name into the dialog's file name field, over the name it may show from the last save (as
+        Windows' own dialog does, without selecting it)."""
+        self.program.key("End", "shift+Home")
+        self.program.type(SAVED_NAME)
+
     def open_save_dialog(self):
         self.program.key("Return")
-        self.program.wait_dialog(SAVE_DIALOG)
+        self.program.wait_dialog(self.save_dialog)
 
     def error_box(self, what, shot=None):
         """The error box is there; Enter closes it, the keyboard is back."""
         self.program.wait_dialog(ERROR_BOX)
         if shot:
             self.dialog_shot(os.path.join(self.out, shot))
-        steps.answer(self.program, "Return")
+        self.close_dialog("Return")
         self.program.wait_no_dialog()
         self.program.check_focus_back(what)
 
@@ -155,7 +197,7 @@ class WindowRoad:
         """Enter on the control that had the keyboard shows the box again; Escape closes it."""
         self.program.key("Return")
         self.program.wait_dialog(ERROR_BOX)
-        steps.answer(self.program, "Escape")
+        self.close_dialog("Escape")
         self.program.wait_no_dialog()
         self.program.check_focus_back(f"{what} closed with Escape")
 
@@ -174,6 +216,8 @@ class WindowRoad:
             if not top["opaque"] or top["opaque"][2:] != WINDOW_SIZE:
                 raise RoadError(f"the window's content is not {WINDOW_SIZE[0]}x{WINDOW_SIZE[1]}: {top['opaque']}")
             content = top["opaque"][:2]
+        elif self.desktop.program_draws_frame:
+            content = self.own_frame(window)
         elif kind == "openbox":
             if not process.poll(100, lambda: self.desktop.active() == window):
                 raise RoadError("openbox did not make the new window the active one")
@@ -208,6 +252,26 @@ class WindowRoad:
         self.chart_origin = tuple((at + chart) * scale for at, chart in zip(content, CHART_ORIGIN))
         self.desktop.park_pointer()
 
+    def own_frame(self, window):
+        """A frame the program draws itself, as on Windows: the X window is the whole frame, and the client area
+        lies inside it, below the title bar, with a border of one width on the other three sides. Windows 10 and
+        later draw the left, right and bottom borders invisible, and Qt puts the frame's visible part at the
+        window's position; Wine draws those borders, so the X window starts one border further left. Gives where
+        the client area starts in the X window."""
+        if not process.poll(100, lambda: self.desktop.focus_is(window)):
+            raise RoadError("the new window did not become the active one with the keyboard focus")
+        left, top, width, height = self.desktop.geometry(window)
+        border, remainder = divmod(width - WINDOW_SIZE[0], 2)
+        title_bar = height - WINDOW_SIZE[1] - 2 * border
+        print(f"frame {width}x{height} at {left},{top}: border {border}, title bar {title_bar}", flush=True)
+        if (left + border, top) != WINDOW_POSITION or remainder or border < 0 or title_bar <= 0:
+            raise RoadError(f"the frame is not at {WINDOW_POSITION} around a {WINDOW_SIZE} client area")
+        shown = self.desktop.title(window)
+        if shown != TITLE:
+            raise RoadError(f'the window\'s title is "{shown}", not the title')
+        self.desktop.x("import", "-window", window, os.path.join(self.out, "window-frame.png"), timeout=20)
+        return (border, border + title_bar)
+
     def worked_example(self):
         steps.type_both_persons(self.program, steps.WORKED_EXAMPLE)
         self.settled_shot(self.program.window, os.path.join(self.out, "window-input.png"))
@@ -229,9 +293,9 @@ class WindowRoad:
         self.open_save_dialog()
         # The file name field has the focus: the typed name needs no click. The dialog opens in the working
         # folder, so the name needs no path: a typed path lets the completion list swallow a key.
-        self.program.type(SAVED_NAME)
+        self.type_file_name()
         self.dialog_shot(os.path.join(self.out, "save-dialog.png"))
-        self.program.key("Return")
+        self.close_dialog("Return")
         self.program.wait_no_dialog()
         if not process.poll(50, lambda: os.path.exists(self.saved) and os.path.getsize(self.saved) > 0):
             raise RoadError(f"no file {self.saved} after saving")
@@ -240,7 +304,7 @@ class WindowRoad:
         self.program.check_focus_back("the save dialog")
         # The keyboard is on Uloz again: Enter opens the dialog, Escape closes it without saving.
         self.open_save_dialog()
-        self.program.key("Escape")
+        self.close_dialog("Escape")
         self.program.wait_no_dialog()
         self.program.check_focus_back("the cancelled save dialog")
         self.check_only_saved()
@@ -261,12 +325,12 @@ class WindowRoad:
         for answer, what in (("n", "Nie"), ("o", "Ano")):
             print(f"== the replace question, {what}", flush=True)
             self.open_save_dialog()
-            self.program.type(SAVED_NAME)
-            self.program.key("Return")
+            self.type_file_name()
+            self.close_dialog("Return")
             self.program.wait_dialog(REPLACE_QUESTION)
             if answer == "n":
                 self.dialog_shot(os.path.join(self.out, "replace-question.png"))
-            steps.answer(self.program, answer)
+            self.close_dialog(answer)
             self.program.wait_no_dialog()
             self.program.check_focus_back(f"the replace question answered {what}")
             if answer == "n" and not filecmp.cmp(self.saved, before, shallow=False):
@@ -317,7 +381,12 @@ class WindowRoad:
                      ("Shift+Tab to the year and the day, both typed over, Prepocitaj", self.date_typed_over)]
         for title, step in road:
             print(f"== {title}", flush=True)
-            step()
+            try:
+                step()
+            except RoadError:
+                # The whole screen as it was, for people to see what the road did not find.
+                self.desktop.screenshot_screen(os.path.join(self.out, "failure-screen.png"))
+                raise
         self.program.check_alive("the end of the road")
         out, err = self.program.output()
         if out or err:
