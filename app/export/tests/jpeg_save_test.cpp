@@ -18,6 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace kondiciogram;
 using test::Entries;
 using test::ReadAll;
@@ -261,15 +265,35 @@ void JpegSaveTest::savingAgainReplacesAfterTheQuestion()
     QCOMPARE(Entries(dir.path()), QStringList{"chart.jpg"});
 }
 
+namespace {
+
+// A byte writer's answer when the disk is full, and the system's reason for an error: errno and the C library's
+// text; on Windows its own error code, and a text in the user's language that only Windows knows.
+#ifdef Q_OS_WIN
+constexpr int DiskFull = ERROR_DISK_FULL;
+QString SystemReason(int)
+{
+    return {};
+}
+#else
+constexpr int DiskFull = ENOSPC;
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+#endif
+
+} // namespace
+
 void JpegSaveTest::failureLosesNothing_data()
 {
     QTest::addColumn<TFault>("fault");
     QTest::addColumn<bool>("existing");
     QTest::addColumn<QString>("reason");
-    test::AddRow("folder does not exist", TFault::MissingFolder, false, QString(std::strerror(ENOENT)));
-    test::AddRow("name is a folder", TFault::NameIsFolder, false, QString(std::strerror(EISDIR)));
-    test::AddRow("disk full midway, new name", TFault::WriteFailsMidway, false, QString(std::strerror(ENOSPC)));
-    test::AddRow("disk full midway, existing file", TFault::WriteFailsMidway, true, QString(std::strerror(ENOSPC)));
+    test::AddRow("folder does not exist", TFault::MissingFolder, false, SystemReason(ENOENT));
+    test::AddRow("name is a folder", TFault::NameIsFolder, false, SystemReason(EISDIR));
+    test::AddRow("disk full midway, new name", TFault::WriteFailsMidway, false, SystemReason(ENOSPC));
+    test::AddRow("disk full midway, existing file", TFault::WriteFailsMidway, true, SystemReason(ENOSPC));
     test::AddRow("encoder refuses the image, existing file", TFault::EncoderRefuses, true, QString("Empty JPEG image"));
 }
 
@@ -297,7 +321,7 @@ void JpegSaveTest::failureLosesNothing()
         break;
     case TFault::WriteFailsMidway:
         writer = [](int fd, QByteArrayView bytes) {
-            return ::write(fd, bytes.data(), static_cast<size_t>(bytes.size() / 2)) > 0 ? ENOSPC : errno;
+            return ::write(fd, bytes.data(), static_cast<unsigned>(bytes.size() / 2)) > 0 ? DiskFull : errno;
         };
         break;
     case TFault::EncoderRefuses:
@@ -309,9 +333,11 @@ void JpegSaveTest::failureLosesNothing()
     const TSaveResult result = SaveChartJpeg(chart, path, writer);
 
     QVERIFY(!result.ok);
-    QVERIFY2(result.error.contains(path), qPrintable(result.error));
+    QVERIFY2(result.error.contains(QDir::toNativeSeparators(path)), qPrintable(result.error));
     if (!reason.isEmpty())
         QVERIFY2(result.error.contains(reason), qPrintable(result.error));
+    // The system's reason, where the table cannot know its words.
+    QVERIFY2(!result.error.contains(QStringLiteral("neznama chyba")), qPrintable(result.error));
     QCOMPARE(Entries(dir.path()), before); // No temporary file left behind.
     if (existing)
         QCOMPARE(ReadAll(path), oldContent);
@@ -342,6 +368,9 @@ void JpegSaveTest::replacingKeepsWhatTheNameIs_data()
 // still leads to the file it named, which now holds the chart.
 void JpegSaveTest::replacingKeepsWhatTheNameIs()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows gives the replacing file the folder's access rights, not the old file's");
+#endif
     QFETCH(bool, throughLink);
     QFETCH(int, mode);
     QTemporaryDir dir;

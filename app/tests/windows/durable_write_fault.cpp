@@ -41,8 +41,9 @@ int main(int argc, char* argv[])
     const QStringList entries =
         QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     const bool written = outcome.status == kondiciogram::TWriteOutcome::TStatus::Written;
+    // UTF-8, which the check reads, rather than the ANSI code page of Windows.
     std::printf("%s, reason \"%s\", the file holds \"%s\", the folder %s\n", written ? "written" : "not written",
-                qPrintable(outcome.reason), found.constData(), qPrintable(entries.join(u' ')));
+                qUtf8Printable(outcome.reason), found.constData(), qUtf8Printable(entries.join(u' ')));
     const bool alone = entries == QStringList{QStringLiteral("chart.jpg")};
     if (expectWritten)
         return written && found == newBytes && alone ? 0 : 1;
