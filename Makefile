@@ -106,10 +106,13 @@ windows:
 	@WERROR=$(WERROR) JOBS=$(JOBS) scripts/windows-build.sh $(WINDOWS_BUILD) -DBUILD_TESTING=OFF
 
 # The Windows build under Wine, private in everything (prefix, home, X server, print scheduler), no root needed:
-# the cross-built tests of calc/, chart/ and the window through CTest, the command line and the installer.
-check-windows: windows
-	@scripts/install-deps.sh run check windows
-	@WERROR=$(WERROR) JOBS=$(JOBS) scripts/windows-check.sh $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD)
+# the cross-built tests of calc/, chart/ and the window through CTest, the window's road against the chart
+# that the Linux build draws, the command line and the installer.
+check-windows: windows configure-check
+	@scripts/install-deps.sh windows
+	@cmake --build $(BUILD) -j $(JOBS) --target e2e_chart_check
+	@WERROR=$(WERROR) JOBS=$(JOBS) scripts/windows-check.sh $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD) \
+	  $(BUILD)/bin/e2e_chart_check
 
 # Under Wine: the program's start-up and size against a bare static Qt window from the same Qt and flags.
 bench-windows: windows

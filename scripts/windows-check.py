@@ -9,13 +9,17 @@
 #        windows-check.py WORK bench PROGRAM_EXE BARE_EXE  (start-up and size against a bare Qt window)
 #        windows-check.py WORK faults FAULT_EXE        (the save with the system's flush or rename failing)
 #        windows-check.py WORK road PROGRAM_EXE CHART_CHECK OUT  (the end-to-end road, on openbox)
-#        windows-check.py WORK run -- COMMAND...          (a command with the private Wine session around it)
+#        windows-check.py WORK print PROGRAM_EXE          (Tlac to the tests' scheduler, through with-cups.sh)
+#        windows-check.py WORK run -- COMMAND...          (a command with the private Wine session around it, on
+#                                                         openbox: without a window manager Wine waits two seconds
+#                                                         for every window it hides to be withdrawn)
 # WORK holds the prefix, the home and every file of the run. Wine never sees the user's ~/.wine, and it writes no
 # menu entries or file associations into the user's desktop (winemenubuilder is off); Mono and Gecko are not
 # installed. Every process is stopped by its id, and Wine's own ones of the prefix by wineserver -k and -w.
 import argparse
 import glob
 import os
+import re
 import shutil
 import statistics
 import struct
@@ -36,6 +40,12 @@ INSTALL_FOLDER = os.path.join("AppData", "Local", "Programs", "kondiciogram")
 START_MENU = os.path.join("AppData", "Roaming", "Microsoft", "Windows", "Start Menu", "Programs")
 # The skipped code of CTest: this machine cannot run the check.
 SKIPPED = 77
+# The users' language, in which the road's time of processing is written alike on Windows and on Linux.
+ROAD_LANG = "sk_SK.UTF-8"
+# Pixels at 72 dpi by which the printed chart's margins may differ: the page is rendered, not measured.
+PRINT_TOLERANCE = 2
+# The program leaves the save dialog's title to the system: Windows names its dialog, Wine's has no title.
+WINE_SAVE_DIALOG = ""
 # A fresh prefix takes its time on a loaded machine.
 PREFIX_SECONDS = 300
 # Start-ups of each program, taken in turns, of which the median counts; the goals of both ratios.
@@ -54,19 +64,25 @@ class _WineProgramEnv:
 
 
 class WineXvfbDesktop(_WineProgramEnv, desktops.XvfbDesktop):
-    pass
+    # Wine draws each window's frame as Windows does (Decorated=N below).
+    program_draws_frame = True
 
 
 class WineOpenboxDesktop(_WineProgramEnv, desktops.OpenboxDesktop):
-    pass
+    # Wine draws each window's frame as Windows does (Decorated=N below), and openbox only manages it. When a
+    # dialog closes, openbox looks for the window to give the keyboard back to while Wine can still have the
+    # owner disabled.
+    program_draws_frame = True
+    keyboard_can_stay_behind = True
 
 
 class Wine:
     """A private Wine session on a private X server: start() makes the prefix, stop() ends every process."""
 
-    def __init__(self, work, window_manager=False):
+    def __init__(self, work, window_manager=False, lang=None):
         self.work = os.path.abspath(work)
         self.window_manager = window_manager
+        self.lang = lang or os.environ.get("KONDICIOGRAM_WINE_LANG", "C.UTF-8")
         self.desktop = None
         self.env = None
 
@@ -80,15 +96,34 @@ class Wine:
         env = self.desktop.env
         env.update(WINEPREFIX=os.path.join(self.work, "wine"), WINEDEBUG="-all", WINEARCH="win64",
                    WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
-                   # No printer of the machine's: the tests' own scheduler, or none at all.
-                   CUPS_SERVER=os.environ.get("KONDICIOGRAM_CUPS_SERVER",
-                                              os.path.join(self.work, "no-scheduler-here.sock")),
-                   LANG=os.environ.get("KONDICIOGRAM_WINE_LANG", "C.UTF-8"))
+                   # No printer of the machine's: the tests' own scheduler (with-cups.sh), or none at all.
+                   CUPS_SERVER=os.environ["CUPS_SERVER"] if "KONDICIOGRAM_CUPS_DIR" in os.environ
+                   else os.path.join(self.work, "no-scheduler-here.sock"),
+                   LANG=self.lang)
         env.pop("QT_QPA_PLATFORM", None)
         self.env = env
+        self._compile_locale()
         self.run(["wineboot", "--init"], timeout=PREFIX_SECONDS)
         self.wait()
+        if True:
+            # The frame drawn by Windows' rules, at the position the program gives it, rather than the window
+            # manager's frame around Windows' client area.
+            self.wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Decorated", "/d", "N", "/f")
+            self.wait()
         return self
+
+    def _compile_locale(self):
+        """Wine takes its Windows locale from the C library's, which exists only once compiled: the session's
+        language is compiled into a folder of its own (LOCPATH), so that neither root nor the machine's list of
+        locales is needed."""
+        name = self.lang.partition(".")[0]
+        if name in ("C", "POSIX"):
+            return
+        folder = os.path.join(self.work, "locale")
+        os.makedirs(folder, exist_ok=True)
+        process.run(["localedef", "-i", name, "-f", "UTF-8", os.path.join(folder, f"{name}.UTF-8")], self.env,
+                    timeout=120)
+        self.env.update(LOCPATH=folder, LANG=f"{name}.UTF-8")
 
     def wait(self, timeout=PREFIX_SECONDS):
         """Until every Windows process of the prefix has ended and the registry is written."""
@@ -307,9 +342,59 @@ def check_road(wine, program, chart_check, out):
     started = Program(wine.desktop, ["wine", program], work, cwd=saved, typing="paste")
     try:
         started.start()
-        WindowRoad(started, chart_check, out, saved).run()
+        WindowRoad(started, chart_check, out, saved, save_dialog=WINE_SAVE_DIALOG).run()
     finally:
         started.stop()
+
+
+def check_print(wine, program, output):
+    """Tlac with the tests' scheduler as Windows' printers: the default one gets the chart, one page, stretched
+    across the upper half of the portrait page between equal side margins, and no error box is shown. The
+    margins are the program's, inside the printable area that Wine's driver takes from the queue."""
+    from road.program import Program
+    from road import steps
+
+    page = os.path.join(output, "out.pdf")
+    work = os.path.join(wine.work, "print")
+    os.makedirs(work)
+    printers = wine.wine("reg", "query", r"HKLM\System\CurrentControlSet\Control\Print\Printers")
+    if "kondiciogram-test" not in printers:
+        raise RoadError(f"Wine took no printer from the tests' scheduler: {printers.strip()}")
+    started = Program(wine.desktop, ["wine", program], work, cwd=work, typing="paste")
+    try:
+        started.start()
+        started.wait_window()
+        steps.type_both_persons(started)
+        steps.calculate(started)
+        # From Novy vypocet, where the calculation leaves the keyboard, Shift+Tab to Tlac.
+        started.key("shift+Tab", "Return")
+        if not process.poll(600, lambda: os.path.exists(page) and os.path.getsize(page) > 0
+                            and process.run(["pdfinfo", page], wine.env, check=False) is not None):
+            raise RoadError(f"no job reached the default printer's queue ({page}); the program's windows: "
+                            f"{started.windows()}")
+        if started.dialogs():
+            raise RoadError(f"printing showed a box: {started.dialogs()}")
+        started.check_alive("printing")
+    finally:
+        started.stop()
+    wine.wait()
+    info = process.run(["pdfinfo", page], wine.env)
+    pages = re.search(r"^Pages:\s*(\d+)", info, re.MULTILINE)
+    if not pages or pages.group(1) != "1":
+        raise RoadError(f"the job is not one page: {info}")
+    shot = os.path.join(wine.work, "page")
+    process.run(["pdftoppm", "-r", "72", "-gray", "-png", "-singlefile", page, shot], wine.env, timeout=60)
+    # The box of everything that is not white on the page, and the page's size, in the picture's pixels.
+    box = process.run(["convert", f"{shot}.png", "-fuzz", "10%", "-trim", "-format", "%w %h %X %Y %W %H", "info:"],
+                      wine.env, timeout=30)
+    width, height, left, top, page_width, page_height = (int(value) for value in box.replace("+", " ").split())
+    right, bottom = page_width - left - width, page_height // 2 - top - height
+    print(f"print: one page of {page_width}x{page_height} at 72 dpi, the chart {width}x{height} at {left},{top}; "
+          f"margins left {left}, right {right}, top {top}, above the middle {bottom}", flush=True)
+    # Equal side margins, as far as a rendering at 72 dpi can tell, and the chart above the page's middle.
+    if page_height <= page_width or min(left, right, top, bottom) <= 0 or abs(left - right) > PRINT_TOLERANCE \
+            or width < page_width / 2:
+        raise RoadError(f"the chart is not stretched across the upper half between equal margins ({shot}.png)")
 
 
 def main():
@@ -333,13 +418,17 @@ def main():
     road.add_argument("program")
     road.add_argument("chart_check")
     road.add_argument("out")
+    printing = sub.add_parser("print")
+    printing.add_argument("program")
     run = sub.add_parser("run")
     run.add_argument("command", nargs="+")
     arguments = parser.parse_args()
     work = os.path.abspath(arguments.work)
     shutil.rmtree(work, ignore_errors=True)
     try:
-        with Wine(work, window_manager=arguments.check == "road") as wine:
+        road = arguments.check == "road"
+        # The road's chart check draws the time on Linux in the locale that the Windows program gets from Wine.
+        with Wine(work, window_manager=road or arguments.check == "run", lang=ROAD_LANG if road else None) as wine:
             if arguments.check == "installer":
                 check_installer(wine, os.path.abspath(arguments.setup))
             elif arguments.check == "program":
@@ -353,6 +442,10 @@ def main():
             elif arguments.check == "road":
                 check_road(wine, os.path.abspath(arguments.program), os.path.abspath(arguments.chart_check),
                            os.path.abspath(arguments.out))
+            elif arguments.check == "print":
+                if "KONDICIOGRAM_CUPS_OUTPUT" not in os.environ:
+                    raise Skip("no scheduler of the tests' own: run it through scripts/with-cups.sh")
+                check_print(wine, os.path.abspath(arguments.program), os.environ["KONDICIOGRAM_CUPS_OUTPUT"])
             elif arguments.check == "command-line":
                 check_command_line(wine, os.path.abspath(arguments.program), arguments.version)
             else:

@@ -3,15 +3,17 @@
 # SPDX-FileCopyrightText: 2026 The kondiciogram developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Usage: scripts/windows-check.sh PRODUCT_BUILD TEST_BUILD
+# Usage: scripts/windows-check.sh PRODUCT_BUILD TEST_BUILD CHART_CHECK
 # PRODUCT_BUILD is make windows's folder (the .exe, the ZIP, the installer); TEST_BUILD gets the cross-built tests
-# of calc/, chart/ and the window, which CTest runs through Wine. Each step runs in a fresh prefix of its own
-# (windows-check.py); every step runs, and the script fails if one did.
+# of calc/, chart/ and the window, which CTest runs through Wine. CHART_CHECK is the Linux build's e2e_chart_check,
+# which draws and encodes on Linux the chart the Windows program must show and save. Each step runs in a fresh
+# prefix of its own (windows-check.py); every step runs, and the script fails if one did.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-[ $# -eq 2 ] || { echo "usage: $0 PRODUCT_BUILD TEST_BUILD" >&2; exit 2; }
+[ $# -eq 3 ] || { echo "usage: $0 PRODUCT_BUILD TEST_BUILD CHART_CHECK" >&2; exit 2; }
 product=$(realpath "$1")
 tests=$(realpath -m "$2")
+chart_check=$(realpath "$3")
 # The version the product was built with, which its --version and its installer's name carry.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$product/CMakeCache.txt")
 [ -n "$version" ] || { echo "windows-check: $product is not a configured build (make windows)" >&2; exit 1; }
@@ -38,6 +40,10 @@ step "the tests under Wine" "${check[@]}" "$work/ctest" run -- ctest --test-dir 
 step "the save with its flush or rename failing" "${check[@]}" "$work/faults" faults "$tests/bin/durable_write_fault.exe"
 step "the program's file" "${check[@]}" "$work/program" program "$product/bin/kondiciogram.exe"
 step "the command line" "${check[@]}" "$work/command-line" command-line "$product/bin/kondiciogram.exe" "$version"
+step "the window's road" "${check[@]}" "$work/road" road "$product/bin/kondiciogram.exe" "$chart_check" \
+  "$tests/e2e"
+step "printing to the tests' scheduler" "$top/scripts/with-cups.sh" "$work/cups" -- "${check[@]}" "$work/print" print \
+  "$product/bin/kondiciogram.exe"
 step "the installer" "${check[@]}" "$work/installer" installer "$product/kondiciogram-$version-win64-setup.exe"
 
 if [ ${#failed[@]} -gt 0 ]; then
