@@ -45,6 +45,8 @@ step "the window's road" "${check[@]}" "$work/road" road "$product/bin/kondiciog
 step "printing to the tests' scheduler" "$top/scripts/with-cups.sh" "$work/cups" -- "${check[@]}" "$work/print" print \
   "$product/bin/kondiciogram.exe"
 step "the installer" "${check[@]}" "$work/installer" installer "$product/kondiciogram-$version-win64-setup.exe"
+# Whatever the steps started, Wine's own processes of their prefixes among them, has ended.
+step "nothing left running" /usr/bin/python3 -B "$top/scripts/leftover-processes.py" "$product" "$tests"
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "check-windows: FAILED: ${failed[*]}" >&2
