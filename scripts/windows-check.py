@@ -280,8 +280,10 @@ def bench(wine, program, bare):
             stripped = os.path.join(folder, os.path.basename(exe))
             process.run([strip, "-o", stripped, exe], wine.env)
             sizes.append(os.path.getsize(stripped))
-    # A server that stays up between the runs, so that each start-up is the program's and not Wine's.
-    process.run(["wineserver", "-p"], wine.env)
+    # A server that stays up between the runs, so that each start-up is the program's and not Wine's. It goes
+    # into the background holding what it was given as output, so it gets none; stop() ends it.
+    subprocess.run(["wineserver", "-p"], env=wine.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=60, check=True)
     times = {program: [], bare: []}
     for _ in range(BENCH_RUNS):
         for exe in (program, bare):
