@@ -120,5 +120,6 @@ bench-windows: windows
 	@/usr/bin/python3 -B scripts/windows-check.py $(WINDOWS_BUILD)/wine-bench bench \
 	  $(WINDOWS_BUILD)/bin/kondiciogram.exe $(WINDOWS_BUILD)/bin/kondiciogram_bare_window.exe
 
+# The Windows cache outside the clone stays: it takes long to build and later clones reuse it.
 clean:
-	@rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz
+	@rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD)
