@@ -75,6 +75,7 @@ function(kondiciogram_add_test name)
     set(command ${name})
   endif()
   set(environment XDG_RUNTIME_DIR=${KONDICIOGRAM_TEST_RUNTIME_DIR})
+  set(lock)
   set(wrapper)
   if(arg_WRAPPER)
     list(APPEND wrapper ${KONDICIOGRAM_SCRIPTS_DIR}/${arg_WRAPPER})
@@ -110,6 +111,9 @@ function(kondiciogram_add_test name)
     if(WIN32)
       list(APPEND environment QT_QPA_PLATFORM=${KONDICIOGRAM_WINDOWS_PLATFORM}
            WINEQT_QPA_PLATFORM=${KONDICIOGRAM_WINDOWS_PLATFORM})
+      # A Windows session has one active window and one clipboard for all its programs: two window tests at
+      # once take the keyboard and the clipboard from each other.
+      set(lock RESOURCE_LOCK windows_desktop)
     else()
       list(APPEND environment QT_QPA_PLATFORM=offscreen)
     endif()
@@ -132,7 +136,7 @@ function(kondiciogram_add_test name)
     endif()
     gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "${environment}" ENVIRONMENT_MODIFICATION "${unset_printers}" SKIP_RETURN_CODE 77
-                 TIMEOUT ${arg_TIMEOUT} ${labels})
+                 TIMEOUT ${arg_TIMEOUT} ${labels} ${lock})
     return()
   endif()
   add_test(NAME ${name} COMMAND ${command})
@@ -140,7 +144,7 @@ function(kondiciogram_add_test name)
     ENVIRONMENT "${environment}"
     ENVIRONMENT_MODIFICATION "${unset_printers}"
     SKIP_RETURN_CODE 77
-    TIMEOUT ${arg_TIMEOUT})
+    TIMEOUT ${arg_TIMEOUT} ${lock})
   if(arg_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${arg_LABELS}")
   endif()
