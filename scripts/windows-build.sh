@@ -4,7 +4,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: scripts/windows-build.sh BUILD_DIR [CMAKE_OPTION...] [-- TARGET...]
-# Builds (once) the static Qt and libjpeg-turbo with windows-deps.sh, then configures BUILD_DIR with the MinGW
+# Builds (once) the static Qt and libjpeg-turbo with static-deps.sh windows, then configures BUILD_DIR with the MinGW
 # toolchain file and builds it: every target, or the ones named after --. The product build passes
 # -DBUILD_TESTING=OFF; the test build leaves testing on.
 set -euo pipefail
@@ -18,10 +18,10 @@ while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
 
-prefixes=$("$top/scripts/windows-deps.sh")
+prefixes=$("$top/scripts/static-deps.sh" windows)
 qt=$(awk '$1 == "qt" { print $2 }' <<<"$prefixes")
 jpeg=$(awk '$1 == "jpeg" { print $2 }' <<<"$prefixes")
-[ -n "$qt" ] && [ -n "$jpeg" ] || { echo "windows-build: windows-deps.sh named no prefixes" >&2; exit 1; }
+[ -n "$qt" ] && [ -n "$jpeg" ] || { echo "windows-build: static-deps.sh windows named no prefixes" >&2; exit 1; }
 
 echo "windows-build: configuring $build" >&2
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
