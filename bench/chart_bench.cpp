@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <QPalette>
 
 #include <array>
 #include <vector>
@@ -66,7 +65,7 @@ TFloorChart PrepareFloor(const TCalculation& calculation)
 {
     TChartCanvas measure;
     measure.SetFont(ChartFont());
-    const QRgb text = QGuiApplication::palette().color(QPalette::WindowText).rgb();
+    const QRgb text = ToQRgb(NameColour);
     const QString secondName = NameLine(calculation.second);
     const QString secondBirth = BirthLine(calculation.second.birth);
     const TAgreementResult& result = calculation.agreement;

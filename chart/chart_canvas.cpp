@@ -8,9 +8,7 @@
 #include <cstdlib>
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QPalette>
 
 #include "chart_font.h"
 
@@ -78,10 +76,7 @@ int ChartPaletteIndex(QRgb rgb)
     return IndexOf(rgb);
 }
 
-TChartCanvas::TChartCanvas()
-    : font_(ChartFont()), fontColor_(Snap(QGuiApplication::palette().color(QPalette::WindowText).rgb())),
-      penColor_(ToQRgb(LineColour))
-{ }
+TChartCanvas::TChartCanvas() : font_(ChartFont()), fontColor_(ToQRgb(NameColour)), penColor_(ToQRgb(LineColour)) { }
 
 QImage& TChartCanvas::Realise() const
 {

@@ -31,7 +31,7 @@ public:
     static constexpr int Width = ChartWidth;
     static constexpr int Height = ChartHeight;
 
-    // A white picture; font ChartFont(), font colour the window-text colour, pen black at (0, 0).
+    // A white picture; font ChartFont(), font colour the name lines' colour, pen black at (0, 0).
     TChartCanvas();
 
     // Replaces the whole picture with a copy of the 640 x 480 indexed background.

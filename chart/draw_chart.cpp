@@ -6,9 +6,6 @@
 #include <cmath>
 #include <numbers>
 
-#include <QGuiApplication>
-#include <QPalette>
-
 #include "chart_font.h"
 
 namespace kondiciogram {
@@ -53,7 +50,7 @@ void DrawResultChart(TChartCanvas& chartImage, const TCalculation& calculation, 
     const TCalculatedPerson& first = calculation.first;
     const TCalculatedPerson& second = calculation.second;
     chartImage.SetFont(ChartFont());
-    chartImage.SetFontColor(QGuiApplication::palette().color(QPalette::WindowText));
+    chartImage.SetFontColor(QColor(ToQRgb(NameColour)));
 
     chartImage.TextOut(32, 0, NameLine(first));
     chartImage.TextOut(32, 16, BirthLine(first.birth));

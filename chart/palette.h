@@ -69,7 +69,10 @@ inline constexpr std::array<TCycleColours, 3> CycleColours{{
     {clMaroon, clRed, clMaroon, clRed, TColour{160, 0, 0}},
 }};
 
-inline constexpr TColour PaperColour = clWhite;    // the background, and every text's cell
+inline constexpr TColour PaperColour = clWhite; // the background, and every text's cell
+// The persons' name and birth lines: the ordinary window text the chart was laid out with. The chart keeps its
+// own colours whatever the desktop's theme, whose text colour may be as light as the cells it would be drawn on.
+inline constexpr TColour NameColour = clBlack;
 inline constexpr TColour LineColour = clBlack;     // rules, axes, scales, the emblem
 inline constexpr TColour TimeColour = clMaroon;    // "Spracovane dna:" and the time after it
 inline constexpr TColour OverallColour = clPurple; // the title and the overall percent after it

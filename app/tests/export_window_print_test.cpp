@@ -4,12 +4,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 #include "form1.h"
+#include "print_check.h"
 #include "print_queues.h"
 #include "window_driver.h"
 
@@ -25,6 +30,7 @@ private slots:
     void cleanup();
     void printOnDefaultQueue();
     void printRefusedByQueue();
+    void printUnderADarkTheme();
 
 private:
     // Shift+Tab from Novy reaches Tlac.
@@ -103,6 +109,61 @@ void ExportWindowPrintTest::printRefusedByQueue()
     VerifyErrorBox(script.seen[0], QMessageBox::Critical, {RefusingQueue, QStringLiteral("Nic sa nevytlacilo")});
     QCOMPARE(PrintedFiles(), QStringList());
     VerifyStillResult();
+}
+
+// A theme whose text is light changes nothing on the page: the chart's own colours are printed, the names in
+// black on their white cells.
+void ExportWindowPrintTest::printUnderADarkTheme()
+{
+    const QString pdf = QDir(CupsOutput()).filePath(QStringLiteral("out.pdf"));
+    QTemporaryDir pages;
+    QVERIFY(pages.isValid());
+    const QPalette before = QGuiApplication::palette();
+    QImage printed[2];
+    for (int look = 0; look < 2; ++look) {
+        if (look == 1) {
+            QPalette dark(QColor(53, 53, 53));
+            dark.setColor(QPalette::WindowText, QColor(238, 238, 236));
+            QGuiApplication::setPalette(dark);
+            PressKey(Qt::Key_Return); // Novy
+            Calculate(WorkedExample);
+            QTRY_COMPARE(FocusedName(), QStringLiteral("Novy"));
+        }
+        FocusTlac();
+        TModalScript script;
+        PressKey(Qt::Key_Return);
+        QCOMPARE(script.unexpected, 0);
+        QVERIFY2(WaitForCompletePdf(pdf, 30), "the queue wrote no complete PDF within 30 s");
+        const QString prefix = pages.filePath(QStringLiteral("page-%1").arg(look));
+        QString output;
+        QVERIFY2(Run(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QString::number(kRenderDpi), QStringLiteral("-png"),
+                      QStringLiteral("-singlefile"), pdf, prefix},
+                     &output),
+                 qPrintable(output));
+        QVERIFY(QFile::remove(pdf));
+        printed[look] = QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!printed[look].isNull());
+        PressKey(Qt::Key_Tab); // back to Novy
+    }
+    QGuiApplication::setPalette(before);
+    QVERIFY2(printed[1] == printed[0], "the page printed under the dark theme differs from the default one");
+
+    // The first name's cell on the page: black glyphs among white.
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    const QRectF chart = ExpectedChartInPoints(printer);
+    const double scale = kRenderDpi / 72.0;
+    const QRect cell(int((chart.x() + 32 * chart.width() / 640) * scale), int(chart.y() * scale),
+                     int(63 * chart.width() / 640 * scale), int(14 * chart.height() / 480 * scale));
+    int dark = 0, white = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            dark += IsDark(printed[1].pixel(x, y)) ? 1 : 0;
+            white += IsWhite(printed[1].pixel(x, y)) ? 1 : 0;
+        }
+    QVERIFY2(dark > cell.width() * cell.height() / 20 && white > cell.width() * cell.height() / 2,
+             qPrintable(QStringLiteral("the name's cell holds %1 dark and %2 white pixels").arg(dark).arg(white)));
 }
 
 QTEST_MAIN(ExportWindowPrintTest)

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <set>
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QtTest>
 
 #include "background.h"
@@ -308,6 +310,39 @@ private slots:
             QCOMPARE(secondCell.left(), 0);
             QCOMPARE(chart.pixel(530, 5), GreyColour());
         }
+    }
+
+    // A theme sets the application's palette: a dark one, or a high-contrast one, makes the window text light
+    // or even white. The chart keeps its own colours, so it is the chart drawn under the default palette.
+    void themePaletteLeavesTheChartAlone_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QPalette dark(QColor(53, 53, 53));
+        dark.setColor(QPalette::WindowText, QColor(238, 238, 236));
+        dark.setColor(QPalette::Text, QColor(238, 238, 236));
+        dark.setColor(QPalette::Base, QColor(45, 45, 45));
+        QTest::newRow("dark theme") << dark;
+        QPalette blackContrast(Qt::white, Qt::black);
+        blackContrast.setColor(QPalette::WindowText, Qt::white);
+        blackContrast.setColor(QPalette::Text, Qt::yellow);
+        QTest::newRow("high contrast, white on black") << blackContrast;
+        QPalette whiteContrast(Qt::black, Qt::white);
+        whiteContrast.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        QTest::newRow("high contrast, blue text") << whiteContrast;
+    }
+
+    void themePaletteLeavesTheChartAlone()
+    {
+        QFETCH(QPalette, palette);
+        const QPalette before = QGuiApplication::palette();
+        const QImage expected = DrawOn(Background(), WorkedExampleCalculation());
+        QGuiApplication::setPalette(palette);
+        const QImage themed = DrawOn(Background(), WorkedExampleCalculation());
+        const QImage plain = DrawOn(GreyBackground(), WorkedExampleCalculation());
+        QGuiApplication::setPalette(before);
+        QCOMPARE(themed, expected);
+        // The names themselves are there, black.
+        QVERIFY(CountColour(plain, qRgb(0, 0, 0), QRect(32, 0, 7 * 9, 14)) > 2 * 9);
     }
 
     void twoChartsInARow()

@@ -2,9 +2,10 @@
 # SPDX-FileCopyrightText: 2026 The kondiciogram developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Usage: e2e.py [--scale 1|2] DESKTOP CHART_CHECK OUT_DIR -- PROGRAM [ARGUMENT...]
+# Usage: e2e.py [--scale 1|2] [--theme NAME] DESKTOP CHART_CHECK OUT_DIR -- PROGRAM [ARGUMENT...]
 # DESKTOP is xvfb (no window manager), openbox or wayland (weston); see desktop.py. The road is window_road.py's;
-# it leaves its screenshots and the saved file in OUT_DIR. Every wait is a bounded poll for a condition; the
+# it leaves its screenshots and the saved file in OUT_DIR. A theme (window_road.THEMES) is the desktop's look the
+# program gets. Every wait is a bounded poll for a condition; the
 # desktop and the program are stopped by their process ids.
 import argparse
 import os
@@ -17,7 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from road import desktop as desktops  # noqa: E402
 from road import process  # noqa: E402
 from road.program import TYPING, Program  # noqa: E402
-from road.window_road import WindowRoad  # noqa: E402
+from road.window_road import THEMES, WindowRoad  # noqa: E402
 
 
 def main():
@@ -25,6 +26,7 @@ def main():
     parser = argparse.ArgumentParser(description="the end-to-end road through the window")
     parser.add_argument("--scale", type=int, choices=desktops.SCALES, default=1)
     parser.add_argument("--typing", choices=TYPING, default="type")
+    parser.add_argument("--theme", choices=sorted(THEMES))
     parser.add_argument("desktop", choices=desktops.KINDS)
     parser.add_argument("chart_check")
     parser.add_argument("out")
@@ -40,7 +42,7 @@ def main():
         if name.endswith((".png", ".jpg")):
             os.remove(os.path.join(out, name))
 
-    where = f"{arguments.desktop} (scale {arguments.scale})"
+    where = f"{arguments.desktop} (scale {arguments.scale}" + (f", {arguments.theme} theme)" if arguments.theme else ")")
     started = time.monotonic()
     with tempfile.TemporaryDirectory() as work:
         os.chmod(work, 0o700)
@@ -57,11 +59,12 @@ def main():
             # Tlac must never reach a real printer: the program sees no print scheduler at all. The save dialog
             # opens in the working folder.
             program = Program(desktop, argv, work, cwd=saved_dir, typing=arguments.typing,
-                              env={"CUPS_SERVER": os.path.join(work, "no-print-scheduler.sock")})
+                              env=dict(THEMES[arguments.theme]["env"] if arguments.theme else {},
+                                       CUPS_SERVER=os.path.join(work, "no-print-scheduler.sock")))
             for name in ("PRINTER", "LPDEST"):
                 program.env.pop(name, None)
             program.start()
-            WindowRoad(program, chart_check, out, saved_dir).run()
+            WindowRoad(program, chart_check, out, saved_dir, theme=arguments.theme).run()
         except process.RoadError as error:
             print(f"FAILED on {where}: {error}", flush=True)
             if program is not None and program.process is not None:

@@ -11,7 +11,9 @@
 # date typed over, the chart again. After every dialog the keyboard is back in the window and the next key
 # reaches the control that had it; window and dialog titles are checked where the desktop has them; the program
 # writes nothing. At scale 2 the road is the first chart, shown with every pixel doubled and not blurred, and
-# its file, which holds the same pixels as at scale 1.
+# its file, which holds the same pixels as at scale 1. Under a desktop theme (THEMES) the road is the first chart,
+# with the window in the theme's colours and the chart in its own, and its file saved through the theme's dialog.
+# Every saved file shows both persons' names dark on their white cells.
 #
 # Leaves in OUT: window-input.png, chart-*.png (screenshot, -expected, -diff), save-dialog.png,
 # replace-question.png, error-box.png, number-error-box.png, saved-chart.jpg, and on openbox window-frame.png.
@@ -37,6 +39,17 @@ ERROR_BOX = "Chyba"
 REPLACE_QUESTION = "Uloz"
 # Mean absolute error, a fraction of full scale, that JPEG's loss may leave between the file and the chart.
 JPEG_ERROR = 0.02
+# The chart font's advance and line: each name line's cell is 7 px a character and 14 px high.
+GLYPH = (7, 14)
+
+# What a desktop theme sets for a program, and how light the window's own background is under it at most.
+# Qt's GTK theme takes GTK's dark palette, and GTK's own save dialog, which Qt gives no title; GTK's settings stay
+# in memory, as the private session has no settings service.
+THEMES = {
+    "dark": {"env": {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark", "GSETTINGS_BACKEND": "memory",
+                     "NO_AT_BRIDGE": "1"},
+             "save_dialog": "", "window_lightness": 0.35},
+}
 
 
 def _tools_of(desktop):
@@ -49,8 +62,11 @@ def _tools_of(desktop):
 class WindowRoad:
     """The road for program on its desktop; chart_check renders the chart the window must show."""
 
-    def __init__(self, program, chart_check, out, saved_dir, save_dialog=SAVE_DIALOG):
+    def __init__(self, program, chart_check, out, saved_dir, save_dialog=SAVE_DIALOG, theme=None):
         self.program = program
+        self.theme = THEMES[theme] if theme else None
+        if self.theme:
+            save_dialog = self.theme["save_dialog"]
         # The save dialog's title: the program leaves it to the system, whose dialog names it.
         self.save_dialog = save_dialog
         self.desktop = program.desktop
@@ -134,7 +150,22 @@ class WindowRoad:
         # ... and it is byte for byte what the program makes of the chart on screen, time of processing included.
         if not filecmp.cmp(self.saved, os.path.join(self.work, f"{name}-expected.jpg"), shallow=False):
             raise RoadError(f"{self.saved} is not the JPEG of the chart on screen")
+        self.check_names(self.saved)
         self.check_only_saved()
+
+    def check_names(self, file):
+        """Both persons' name lines are dark glyphs on their white cells in the picture file."""
+        fields = steps.WORKED_EXAMPLE
+        lines = (fields[3] + (f" ({fields[4]})" if fields[4] else ""),
+                 fields[8] + (f" ({fields[9]})" if fields[9] else ""))
+        cells = ((32, len(lines[0]) * GLYPH[0]), (530 - len(lines[1]) * GLYPH[0], len(lines[1]) * GLYPH[0]))
+        for line, (left, width) in zip(lines, cells):
+            facts = process.run(["convert", file, "-crop", f"{width}x{GLYPH[1]}+{left}+0", "-colorspace", "Gray",
+                                 "-format", "%[fx:minima] %[fx:mean]", "info:"], self.desktop.env).split()
+            darkest, mean = (float(value) for value in facts)
+            print(f'"{line}" in {os.path.basename(file)}: darkest {darkest:.2f}, mean {mean:.2f}', flush=True)
+            if darkest > 0.25 or mean < 0.5:
+                raise RoadError(f'{file} does not show "{line}" dark on white')
 
     def check_only_saved(self):
         found = sorted(os.listdir(self.saved_dir))
@@ -176,9 +207,9 @@ class WindowRoad:
 
     def type_file_name(self):
         """The saved name into the dialog's file name field, over the name it may show from the last save (as
-        Windows' own dialog does, without selecting it)."""
+        Windows' own dialog does, without selecting it). A theme's dialog opens where it likes: the whole path."""
         self.program.key("End", "shift+Home")
-        self.program.type(SAVED_NAME)
+        self.program.type(os.path.join(self.saved_dir, SAVED_NAME) if self.theme else SAVED_NAME)
 
     def open_save_dialog(self):
         self.program.key("Return")
@@ -251,6 +282,19 @@ class WindowRoad:
             content = (0, 0)
         self.chart_origin = tuple((at + chart) * scale for at, chart in zip(content, CHART_ORIGIN))
         self.desktop.park_pointer()
+        if self.theme:
+            self.check_theme(content)
+
+    def check_theme(self, content):
+        """The window around the chart follows the theme: its background is as dark as the theme's."""
+        shot = os.path.join(self.out, "window-themed.png")
+        self.settled_shot(self.program.window, shot)
+        x, y = (at + 4 * self.scale for at in content)
+        lightness = float(process.run(["convert", shot, "-crop", f"1x1+{x}+{y}", "-colorspace", "Gray", "-format",
+                                       "%[fx:mean]", "info:"], self.desktop.env))
+        print(f"the window's background under the theme: lightness {lightness:.2f}", flush=True)
+        if lightness > self.theme["window_lightness"]:
+            raise RoadError("the window does not show the theme's colours: is the theme installed?")
 
     def own_frame(self, window):
         """A frame the program draws itself, as on Windows: the X window is the whole frame, and the client area
@@ -366,13 +410,13 @@ class WindowRoad:
         self.check_chart("chart-corrected-again", steps.CORRECTED)
 
     def run(self):
-        """The whole road; at scale 2 its first chart and the save."""
+        """The whole road; at scale 2 and under a theme its first chart and the save."""
         road = [("the window", self.the_window),
                 ("both persons typed, Enter on Prepocitaj", self.worked_example)]
-        if self.scale == 1:
+        if self.scale == 1 and not self.theme:
             road.append(("Shift+Tab to Tlac, Enter: no printer", self.print_without_printer))
         road.append(("saved as chart.jpg", self.save))
-        if self.scale == 1:
+        if self.scale == 1 and not self.theme:
             road += [("Novy vypocet, Enter to the second person's day, a new day typed over it", self.correction),
                      ("saved again as chart.jpg: the replace question", self.replace),
                      ("Novy vypocet, 31.2.1970, Prepocitaj: the error box", self.impossible_date),
