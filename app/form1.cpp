@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "accessible_roles.h"
 #include "background.h"
@@ -66,6 +67,13 @@ constexpr TFieldLayout FieldLayouts[5] = {
      234, 33, 39, 4},
     {WINDOW_TEXT("Meno a priezvisko"), WINDOW_TEXT("Enter prejde na ďalšie pole."), 170, 68, 167, 0},
     {WINDOW_TEXT("Rodné priezvisko"), WINDOW_TEXT("Nepovinné. Enter prejde na ďalšie pole."), 170, 108, 167, 0}};
+
+// Focus that the keyboard or the program moves into a field selects its whole text, so that typing replaces it;
+// Qt does that only for Tab. A click places the cursor, and the window's coming back keeps the selection.
+bool SelectsOnEntry(Qt::FocusReason reason)
+{
+    return reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
 
 bool IsEnter(const QKeyEvent& key)
 {
@@ -261,18 +269,32 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
                 button->click();
             return true;
         }
+    } else if (event->type() == QEvent::MouseButtonPress && PressTakenByBox) {
+        // The press whose move of the focus out of a date field ended in the box about its number: the box took
+        // the button's release, so the press would leave the control held down.
+        PressTakenByBox = false;
+        return true;
     } else if (event->type() == QEvent::FocusIn && NextOnEnter.contains(watched)) {
-        // A field the keyboard or the program moves into is selected whole, so that typing replaces it; Qt
-        // does that only for Tab. A click places the cursor, and the window's coming back keeps the selection.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        if (SelectsOnEntry(static_cast<QFocusEvent*>(event)->reason()))
             static_cast<QLineEdit*>(watched)->selectAll();
     } else if (event->type() == QEvent::FocusOut && DateFields.contains(watched)) {
         // Only a move to another control of this window leaves a field; switching windows or
         // opening the field's context menu (to paste) does not.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            DateFieldExit(watched);
+        if (isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            // Qt has already given the focus to where it goes, but a box shown now takes it before that
+            // control hears of it, and hands it back as the window's coming back.
+            const QPointer<QWidget> next = QApplication::focusWidget();
+            if (!DateFieldExit(watched)) {
+                if (next && NextOnEnter.contains(next) && SelectsOnEntry(reason))
+                    static_cast<QLineEdit*>(next.data())->selectAll();
+                if (reason == Qt::MouseFocusReason) {
+                    PressTakenByBox = true;
+                    // Whatever the press was delivered to, it has been by the time the loop runs again.
+                    QTimer::singleShot(0, this, [this] { PressTakenByBox = false; });
+                }
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -281,7 +303,7 @@ bool TForm1::DateFieldKeyPress(QObject* Sender, const QKeyEvent& Key)
 {
     // Enter has done its work once the focus has moved on; the field never gets it.
     if (IsEnter(Key)) {
-        NextOnEnter.value(Sender)->setFocus(Qt::OtherFocusReason);
+        MoveKeyboardTo(NextOnEnter.value(Sender));
         return true;
     }
     const QString typed = TypedCharacter(Key);
@@ -295,12 +317,12 @@ bool TForm1::NameFieldKeyPress(QObject* Sender, const QKeyEvent& Key)
 {
     if (!IsEnter(Key))
         return false;
-    NextOnEnter.value(Sender)->setFocus(Qt::OtherFocusReason);
+    MoveKeyboardTo(NextOnEnter.value(Sender));
     // The field has been left; a single-line edit has no use for the Enter itself.
     return true;
 }
 
-void TForm1::DateFieldExit(QObject* Sender)
+bool TForm1::DateFieldExit(QObject* Sender)
 {
     auto* field = static_cast<QLineEdit*>(Sender);
     const QString text = field->text().isEmpty() ? QStringLiteral("0") : field->text();
@@ -310,11 +332,12 @@ void TForm1::DateFieldExit(QObject* Sender)
     const int value = ok ? text.toInt(&ok, 10) : 0;
     if (!ok) {
         ShowError(tr("'%1' nie je platne cele cislo.").arg(text));
-        return;
+        return false;
     }
     // Rewritten only when the clean-up changes it, so that a screen reader does not hear the same value again.
     if (const QString clean = QString::number(value); clean != field->text())
         field->setText(clean);
+    return true;
 }
 
 void TForm1::FormCreate()
@@ -341,10 +364,7 @@ void TForm1::SetMode(TMode mode)
     // passes through a control on its way out.
     for (QWidget* control : result ? resultControls : inputControls)
         control->show();
-    if (result)
-        Novy->setFocus(Qt::OtherFocusReason);
-    else
-        Prvy.day->setFocus(Qt::OtherFocusReason);
+    MoveKeyboardTo(result ? static_cast<QWidget*>(Novy) : Prvy.day);
     for (QWidget* control : result ? inputControls : resultControls)
         control->hide();
 }
@@ -385,8 +405,18 @@ int TForm1::RunModal(QDialog& modal)
     // Without a window manager nothing hands the keyboard back to this window when a dialog closes.
     activateWindow();
     if (focused && focused->isVisible())
-        focused->setFocus(Qt::OtherFocusReason);
+        MoveKeyboardTo(focused);
     return answer;
+}
+
+void TForm1::MoveKeyboardTo(QWidget* control)
+{
+    // Qt draws the focus frame only in a window that has seen the keyboard move the focus, and sets that
+    // only for Tab and shortcuts; the program's own moves are keyboard moves too.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    control->setFocus(Qt::OtherFocusReason);
+    // When the control has the focus already, as after a box, it still has to be drawn with its frame.
+    control->update();
 }
 
 void TForm1::ShowError(const QString& text)

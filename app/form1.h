@@ -66,7 +66,8 @@ private slots:
     bool DateFieldKeyPress(QObject* Sender, const QKeyEvent& Key);
     bool NameFieldKeyPress(QObject* Sender, const QKeyEvent& Key);
     // A date field has lost the focus to another control: its number is written back without leading zeros.
-    void DateFieldExit(QObject* Sender);
+    // False when its text is not a whole number, which the box about it has said.
+    bool DateFieldExit(QObject* Sender);
 
 private:
     enum class TMode { Input, Result };
@@ -79,6 +80,8 @@ private:
     void CreateSavePictureDialog();
     // Runs a modal box or dialog and gives the keyboard back to the control that had it.
     int RunModal(QDialog& modal);
+    // Gives the keyboard to control and draws it as Tab would have.
+    void MoveKeyboardTo(QWidget* control);
     void ShowError(const QString& text);
 
     QLabel* Basic_image = nullptr;
@@ -94,6 +97,8 @@ private:
     // The Enter chain: each field and the control that Enter moves the focus to.
     QHash<QObject*, QWidget*> NextOnEnter;
     QSet<QObject*> DateFields;
+    // A mouse press moved the focus out of a date field, and the box about its number took the press's release.
+    bool PressTakenByBox = false;
 
     TChartCanvas ChartImage;
     TInputRecord Record;

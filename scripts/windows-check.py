@@ -109,6 +109,11 @@ class Wine:
             # The frame drawn by Windows' rules, at the position the program gives it, rather than the window
             # manager's frame around Windows' client area.
             self.wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Decorated", "/d", "N", "/f")
+            # Windows' default: keyboard cues (focus frames, underlined mnemonics) hidden until the keyboard is
+            # used, bit 0x20 of the first byte cleared. Wine's own default shows them always, which would hide
+            # a control that the program gives the keyboard without its frame.
+            self.wine("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "UserPreferencesMask", "/t", "REG_BINARY",
+                      "/d", "1000028012000000", "/f")
             self.wait()
         return self
 

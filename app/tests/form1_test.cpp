@@ -57,6 +57,11 @@ private slots:
     void enteringAFieldSelectsIt();
     void correctAfterNovyByEnter_data();
     void correctAfterNovyByEnter();
+    void afterTheNumberBox_data();
+    void afterTheNumberBox();
+    void clickEndingInTheBoxReleasesSpust();
+    void focusDrawnAsTabDrawsIt_data();
+    void focusDrawnAsTabDrawsIt();
 
 private:
     template <typename T = QWidget>
@@ -74,6 +79,8 @@ private:
 
 void Form1Test::init()
 {
+    // A steady cursor, so that two pictures of a field with the focus can be compared.
+    QApplication::setCursorFlashTime(0);
     form = OpenWindow();
     QVERIFY(form);
     QTRY_COMPARE(FocusedName(), QStringLiteral("Input1"));
@@ -617,6 +624,135 @@ void Form1Test::correctAfterNovyByEnter()
     QStringList expected = WorkedExample;
     expected[field] = corrected;
     VerifyResultMode(expected);
+}
+
+void Form1Test::afterTheNumberBox_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("leaveBy");
+    QTest::addColumn<QString>("next");
+    AddRow("Enter from a day", "Input1", "Enter", "Input2");
+    AddRow("Enter from a year into a name", "Input3", "Enter", "Prvy_meno");
+    AddRow("Enter from the second month", "Input5", "Enter", "Input6");
+    AddRow("Tab from a month", "Input2", "Tab", "Input3");
+}
+
+// The box about a pasted number that is not one hands the keyboard to where Enter or Tab sent it, with that
+// field's text selected, so that typing replaces it as after every other keyboard move.
+void Form1Test::afterTheNumberBox()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, leaveBy);
+    QFETCH(QString, next);
+
+    Field(qPrintable(next))->setText(QStringLiteral("5"));
+    QApplication::clipboard()->setText(QStringLiteral("1a"));
+    Focus(qPrintable(field));
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    TModalScript closer;
+    PressKey(leaveBy == QLatin1String("Tab") ? Qt::Key_Tab : Qt::Key_Return);
+    QTRY_COMPARE(closer.seen.size(), 1);
+    QCOMPARE(closer.seen[0].text, QStringLiteral("'1a' nie je platne cele cislo."));
+    QTRY_COMPARE(FocusedName(), next);
+    QCOMPARE(Field(qPrintable(next))->selectedText(), QStringLiteral("5"));
+    TypeKeys(QStringLiteral("9"));
+    QCOMPARE(Field(qPrintable(next))->text(), QStringLiteral("9"));
+    QCOMPARE(Field(qPrintable(field))->text(), QStringLiteral("1a"));
+}
+
+// A press on Prepocitaj takes the focus out of a date field whose pasted text is no number: the box about it
+// opens before the button hears of the press, and the release goes to the box. Prepocitaj is left drawn
+// released, and nothing is calculated.
+void Form1Test::clickEndingInTheBoxReleasesSpust()
+{
+    auto* spust = Control<QPushButton>("Spust");
+    // The released look: the button with the keyboard on it, as Shift+Tab from the first field brings it.
+    PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(FocusedName(), QStringLiteral("Spust"));
+    const QImage released = spust->grab().toImage();
+
+    Focus("Input1");
+    PasteIntoFocused(QStringLiteral("1a"));
+    TModalScript closer({[spust](QWidget* box) {
+        QTest::mouseRelease(spust, Qt::LeftButton);
+        PressInBox(Qt::Key_Return)(box);
+    }});
+    QTest::mousePress(spust, Qt::LeftButton);
+    QTRY_VERIFY(closer.Done());
+    QCOMPARE(closer.seen[0].text, QStringLiteral("'1a' nie je platne cele cislo."));
+    QTRY_COMPARE(FocusedName(), QStringLiteral("Spust"));
+    QVERIFY(!spust->isDown());
+    QCOMPARE(spust->grab().toImage(), released);
+    VerifyInputMode();
+    QCOMPARE(closer.seen.size(), 1);
+}
+
+void Form1Test::focusDrawnAsTabDrawsIt_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("boxKey"); // what the user presses in the box or dialog Enter opens; 0: none opens
+    QTest::addColumn<QString>("control");
+    AddRow("Enter into a month", "worked example", "Input1", 0, "Input2");
+    AddRow("Enter into a name", "worked example", "Input3", 0, "Prvy_meno");
+    AddRow("Enter into the second day", "worked example", "Prvy_rodne", 0, "Input4");
+    AddRow("Enter onto Prepocitaj", "worked example", "Druhy_rodne", 0, "Spust");
+    AddRow("Prepocitaj to Novy vypocet", "worked example", "Spust", 0, "Novy");
+    AddRow("Novy vypocet to the first field", "calculated", "Novy", 0, "Input1");
+    AddRow("back from the error box", "month 13", "Spust", int(Qt::Key_Return), "Spust");
+    AddRow("back from the number box", "1a pasted", "Input1", int(Qt::Key_Return), "Input2");
+#ifndef Q_OS_WIN
+    // Windows' own save dialog is no widget of Qt's that a widget test can press a key in.
+    AddRow("back from the save dialog", "calculated", "Uloz", int(Qt::Key_Escape), "Uloz");
+#endif
+}
+
+// Wherever the program or Enter moves the keyboard, the control is drawn as it is when Tab brings the keyboard
+// back there: with its focus frame. The window forgets every earlier move of the keyboard first, as a window
+// that has not seen a Tab key yet, so that only this move can make the frame show.
+void Form1Test::focusDrawnAsTabDrawsIt()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, from);
+    QFETCH(int, boxKey);
+    QFETCH(QString, control);
+
+    QStringList texts = WorkedExample;
+    if (setup == QLatin1String("month 13"))
+        texts[1] = QStringLiteral("13");
+    for (int i = 0; i < 10; ++i)
+        Field(FieldNames[i])->setText(texts[i]);
+    if (setup == QLatin1String("calculated")) {
+        Focus("Spust");
+        PressKey(Qt::Key_Return);
+        VerifyMode(*form, TMode::Result, "Novy");
+    }
+    Focus(qPrintable(from));
+    if (setup == QLatin1String("1a pasted"))
+        PasteIntoFocused(QStringLiteral("1a"));
+    form->setAttribute(Qt::WA_KeyboardFocusChange, false);
+    form->repaint();
+
+    QList<TModalScript::TStep> steps;
+    if (boxKey)
+        steps << PressInBox(Qt::Key(boxKey));
+    TModalScript closer(steps);
+    PressKey(Qt::Key_Return);
+    QTRY_COMPARE(FocusedName(), control);
+    QTRY_VERIFY(closer.Done());
+    QCOMPARE(closer.seen.size(), steps.size());
+    QWidget* shown = Control(qPrintable(control));
+    const QImage byProgram = shown->grab().toImage();
+
+    PressKey(Qt::Key_Tab);
+    QVERIFY(FocusedName() != control);
+    const QImage unfocused = shown->grab().toImage();
+    PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(FocusedName(), control);
+    const QImage byTab = shown->grab().toImage();
+
+    QVERIFY2(byTab != unfocused, "Tab draws no focus");
+    QVERIFY2(byProgram == byTab, "the control is not drawn as Tab draws it");
 }
 
 QTEST_MAIN(Form1Test)
