@@ -28,6 +28,7 @@
 #include "chart_view.h"
 #include "draw_chart.h"
 #include "jpeg_save.h"
+#include "save_preview.h"
 
 namespace kondiciogram {
 
@@ -445,6 +446,8 @@ void TForm1::CreateSavePictureDialog()
     SavePictureDialog1->setFileMode(QFileDialog::AnyFile);
     SavePictureDialog1->setNameFilter(tr("JPEG Image File (*.jpg)"));
     SavePictureDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    // A dialog of the picture kind: Qt's own shows the selected file beside its list.
+    TSavePreview::AttachTo(*SavePictureDialog1);
 }
 
 void TForm1::UlozClick()

@@ -2,6 +2,7 @@
 // the question before a file is replaced, and what the user sees when saving or printing fails.
 // SPDX-FileCopyrightText: 2026 The kondiciogram developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include "form1.h"
 #include "jpeg_decode.h"
 #include "jpeg_save.h"
+#include "save_preview.h"
 #include "saved_files.h"
 #include "table_row.h"
 #include "window_driver.h"
@@ -75,6 +77,8 @@ private slots:
     void questionIsAboutTheFinalName();
     void saveFailure_data();
     void saveFailure();
+    void savePreview_data();
+    void savePreview();
 
     void printWithoutDefaultPrinter();
 
@@ -356,6 +360,77 @@ void ExportWindowTest::saveFailure()
     if (!existingFolder.isEmpty())
         QVERIFY(QFileInfo(finalName).isDir());
     QCOMPARE(Chart(), chart);
+    VerifyResultMode("Uloz");
+}
+
+void ExportWindowTest::savePreview_data()
+{
+    QTest::addColumn<QString>("entry"); // what the folder holds: a chart, a folder or a broken file
+    QTest::addColumn<bool>("shown");
+    AddRow("a saved chart", "chart", true);
+    AddRow("a folder", "folder", false);
+    AddRow("a truncated chart", "truncated", false);
+    AddRow("a header claiming 65000 x 65000", "huge", false);
+}
+
+// Qt's own save dialog shows the file selected in its list beside the list, a quarter of a chart's size,
+// with its size in pixels; a folder or a file it cannot show leaves the pane empty.
+void ExportWindowTest::savePreview()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, shown);
+
+    const TEncodeResult chart = EncodeChartJpeg(Chart());
+    QVERIFY(chart.ok);
+    const QString path = dir->filePath(QStringLiteral("graf.jpg"));
+    if (entry == QLatin1String("folder"))
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("graf.jpg")));
+    else
+        QVERIFY(WriteAll(path, entry == QLatin1String("chart")       ? chart.jpeg
+                               : entry == QLatin1String("truncated") ? chart.jpeg.left(chart.jpeg.size() / 2)
+                                                                     : WithClaimedSize(chart.jpeg, 65000, 65000)));
+
+    FocusUloz();
+    QImage picture;
+    QString sizeText;
+    bool paneBesideList = false;
+    TModalScript script({[&](QWidget* modal) {
+        // Into the folder, then down into the list, onto its one entry.
+        TypeIntoDialog({dir->path()})(modal);
+        // The list or the detailed view, whichever the dialog shows.
+        QAbstractItemView* list = modal->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        if (!list || !list->isVisible())
+            list = modal->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        QVERIFY(list && list->isVisible());
+        QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 1);
+        list->setFocus(Qt::TabFocusReason);
+        PressKey(Qt::Key_Home);
+        auto* preview = modal->findChild<TSavePreview*>(QStringLiteral("SavePreview"));
+        QVERIFY(preview);
+        paneBesideList = preview->isVisible()
+                         && preview->geometry().left() >= list->mapTo(modal, QPoint(list->width(), 0)).x()
+                         && preview->geometry().right() < modal->width();
+        const QPixmap pixmap = preview->findChild<QLabel*>(QStringLiteral("SavePreviewPicture"))->pixmap();
+        picture = pixmap.toImage();
+        sizeText = preview->findChild<QLabel*>(QStringLiteral("SavePreviewSize"))->text();
+        PressKey(Qt::Key_Escape);
+    }});
+    PressKey(Qt::Key_Return);
+
+    QVERIFY(script.Done());
+    QCOMPARE(script.unexpected, 0);
+    QVERIFY(paneBesideList);
+    if (shown) {
+        QCOMPARE(picture.size(), TSavePreview::PictureBox);
+        QCOMPARE(picture.size(), QSize(160, 120));
+        const double difference =
+            MeanDifference(picture, Chart().scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        QVERIFY2(difference < 8.0, qPrintable(QStringLiteral("mean difference %1").arg(difference)));
+        QCOMPARE(sizeText, QStringLiteral("640 x 480 px"));
+    } else {
+        QVERIFY(picture.isNull());
+        QCOMPARE(sizeText, QString());
+    }
     VerifyResultMode("Uloz");
 }
 

@@ -1,4 +1,5 @@
-// Reading a JPEG file back with libjpeg for the tests: its header facts, quantisation tables and pixels.
+// Reading a JPEG file back with libjpeg for the tests: its header facts, quantisation tables and pixels; a header
+// made to claim another size.
 // SPDX-FileCopyrightText: 2026 The kondiciogram developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
@@ -92,6 +93,22 @@ inline TDecodedJpeg DecodeJpeg(const QByteArray& bytes)
     if (!out.ok)
         out.error = QString::fromLocal8Bit(job.error.message);
     return out;
+}
+
+// The same JPEG with its frame header claiming width x height, the entropy-coded data left as it was.
+inline QByteArray WithClaimedSize(QByteArray jpeg, int width, int height)
+{
+    for (qsizetype i = 2; i + 9 < jpeg.size(); ++i) {
+        const auto marker = static_cast<unsigned char>(jpeg[i + 1]);
+        if (static_cast<unsigned char>(jpeg[i]) == 0xff && (marker == 0xc0 || marker == 0xc2)) {
+            jpeg[i + 5] = static_cast<char>(height >> 8);
+            jpeg[i + 6] = static_cast<char>(height & 0xff);
+            jpeg[i + 7] = static_cast<char>(width >> 8);
+            jpeg[i + 8] = static_cast<char>(width & 0xff);
+            return jpeg;
+        }
+    }
+    return {};
 }
 
 } // namespace kondiciogram::test
