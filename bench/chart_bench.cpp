@@ -37,7 +37,7 @@ struct TText {
 
 struct TPolyline {
     QRgb color;
-    std::array<QPoint, 36> points;
+    std::array<QPoint, CurveSegments + 1> points;
 };
 
 // One step of the chart, in the order the drawing makes them.
@@ -56,7 +56,7 @@ TPolyline Curve(int baseRow, int start, int period, QRgb color)
 {
     TPolyline line{color, {}};
     line.points[0] = QPoint(CurveOriginX, CurveRow(baseRow, start - 1, period));
-    for (int i = 0; i <= 34; ++i)
+    for (int i = 0; i < CurveSegments; ++i)
         line.points[i + 1] = QPoint(CurveOriginX + (i + 1) * CurveStep, CurveRow(baseRow, start + i, period));
     return line;
 }
@@ -72,25 +72,23 @@ TFloorChart PrepareFloor(const TCalculation& calculation)
 
     TFloorChart floor{ChartFont(), {}};
     floor.steps.push_back({{
-                               {text, 32, 0, NameLine(calculation.first)},
-                               {text, 32, 16, BirthLine(calculation.first.birth)},
-                               {text, 530 - measure.TextWidth(secondName), 0, secondName},
-                               {text, 530 - measure.TextWidth(secondBirth), 16, secondBirth},
-                               {ToQRgb(clMaroon), 128, 38, FormatProcessingTime(FixedTime)},
-                               {ToQRgb(clPurple), 534, 38, PercentText(result.overallPercent)},
+                               {text, FirstNameAt.x, FirstNameAt.y, NameLine(calculation.first)},
+                               {text, FirstBirthAt.x, FirstBirthAt.y, BirthLine(calculation.first.birth)},
+                               {text, SecondLinesEnd - measure.TextWidth(secondName), FirstNameAt.y, secondName},
+                               {text, SecondLinesEnd - measure.TextWidth(secondBirth), FirstBirthAt.y, secondBirth},
+                               {ToQRgb(TimeColour), TimeAt.x, TimeAt.y, FormatProcessingTime(FixedTime)},
+                               {ToQRgb(OverallColour), OverallAt.x, OverallAt.y, PercentText(result.overallPercent)},
                            },
                            {}});
-    const std::array<int, 3> periods{23, 28, 33};
-    const std::array<QRgb, 3> bright{ToQRgb(clBlue), ToQRgb(clLime), ToQRgb(clRed)};
-    const std::array<QRgb, 3> dark{ToQRgb(clNavy), ToQRgb(clGreen), ToQRgb(clMaroon)};
-    const std::array<QPoint, 3> ratingAt{QPoint(160, 174), QPoint(192, 304), QPoint(208, 432)};
-    for (std::size_t p = 0; p < 3; ++p) {
+    for (std::size_t p = 0; p < CyclePeriods.size(); ++p) {
         const TCycleAgreement& cycle = result.cycles[p];
         const TCycleText cycleText = CycleText(cycle);
         const QString rating = cycleText.rating + QStringLiteral(" -   ") + cycleText.percent;
-        floor.steps.push_back({{{dark[p], ratingAt[p].x(), ratingAt[p].y(), rating}},
-                               {Curve(CurveBaseRows[p], cycle.remainder + 1, periods[p], bright[p]),
-                                Curve(CurveBaseRows[p], 1, periods[p], dark[p])}});
+        const QRgb dark = ToQRgb(CycleColours[p].firstCurve);
+        const QRgb bright = ToQRgb(CycleColours[p].secondCurve);
+        floor.steps.push_back({{{dark, RatingAt[p].x, RatingAt[p].y, rating}},
+                               {Curve(CurveBaseRows[p], cycle.remainder + 1, CyclePeriods[p], bright),
+                                Curve(CurveBaseRows[p], 1, CyclePeriods[p], dark)}});
     }
     return floor;
 }

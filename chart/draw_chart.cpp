@@ -24,15 +24,12 @@ double RoundHalfToEven(double value)
     return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
 }
 
-// Where each cycle's rating line starts, in the order 23, 28, 33 days.
-constexpr std::array<QPoint, 3> RatingPositions{{{160, 174}, {192, 304}, {208, 432}}};
-
 } // namespace
 
 int CurveRow(int baseRow, int t, int period)
 {
     const double phase = static_cast<double>(t) * 2.0 * std::numbers::pi / period;
-    return static_cast<int>(RoundHalfToEven(baseRow - std::sin(phase) * 9 * CurveAmplitude));
+    return static_cast<int>(RoundHalfToEven(baseRow - std::sin(phase) * ScaleUnits * CurveAmplitude));
 }
 
 void DrawCurve(TChartCanvas& chartImage, int baseRow, int start, int period, const QColor& color)
@@ -41,7 +38,7 @@ void DrawCurve(TChartCanvas& chartImage, int baseRow, int start, int period, con
         return;
     chartImage.SetPenColor(color);
     chartImage.MoveTo(CurveOriginX, CurveRow(baseRow, start - 1, period));
-    for (int i = 0; i <= 34; ++i)
+    for (int i = 0; i < CurveSegments; ++i)
         chartImage.LineTo(CurveOriginX + (i + 1) * CurveStep, CurveRow(baseRow, start + i, period));
 }
 
@@ -52,21 +49,20 @@ void DrawResultChart(TChartCanvas& chartImage, const TCalculation& calculation, 
     chartImage.SetFont(ChartFont());
     chartImage.SetFontColor(QColor(ToQRgb(NameColour)));
 
-    chartImage.TextOut(32, 0, NameLine(first));
-    chartImage.TextOut(32, 16, BirthLine(first.birth));
+    chartImage.TextOut(FirstNameAt.x, FirstNameAt.y, NameLine(first));
+    chartImage.TextOut(FirstBirthAt.x, FirstBirthAt.y, BirthLine(first.birth));
 
-    // The second person's lines end at column 530, each measured on its own.
     const QString secondName = NameLine(second);
-    chartImage.TextOut(530 - chartImage.TextWidth(secondName), 0, secondName);
+    chartImage.TextOut(SecondLinesEnd - chartImage.TextWidth(secondName), FirstNameAt.y, secondName);
     const QString secondBirth = BirthLine(second.birth);
-    chartImage.TextOut(530 - chartImage.TextWidth(secondBirth), 16, secondBirth);
+    chartImage.TextOut(SecondLinesEnd - chartImage.TextWidth(secondBirth), FirstBirthAt.y, secondBirth);
 
     chartImage.SetFontColor(QColor(ToQRgb(TimeColour)));
-    chartImage.TextOut(128, 38, FormatProcessingTime(processed));
+    chartImage.TextOut(TimeAt.x, TimeAt.y, FormatProcessingTime(processed));
 
     const TAgreementResult& result = calculation.agreement;
     chartImage.SetFontColor(QColor(ToQRgb(OverallColour)));
-    chartImage.TextOut(534, 38, PercentText(result.overallPercent));
+    chartImage.TextOut(OverallAt.x, OverallAt.y, PercentText(result.overallPercent));
 
     for (std::size_t p = 0; p < result.cycles.size(); ++p) {
         const TCycleAgreement& cycle = result.cycles[p];
@@ -77,8 +73,7 @@ void DrawResultChart(TChartCanvas& chartImage, const TCalculation& calculation, 
         DrawCurve(chartImage, baseRow, 1, cycle.period, QColor(ToQRgb(colours.firstCurve)));
         chartImage.SetFontColor(QColor(ToQRgb(colours.firstCurve)));
         const TCycleText text = CycleText(cycle);
-        chartImage.TextOut(RatingPositions[p].x(), RatingPositions[p].y(),
-                           text.rating + QStringLiteral(" -   ") + text.percent);
+        chartImage.TextOut(RatingAt[p].x, RatingAt[p].y, text.rating + QStringLiteral(" -   ") + text.percent);
     }
 }
 
