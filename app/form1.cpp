@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form1.h"
 
-#include <limits>
+#include <array>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -29,45 +29,46 @@
 #include "draw_chart.h"
 #include "jpeg_save.h"
 #include "save_preview.h"
+#include "window_layout.h"
 
 namespace kondiciogram {
 
 namespace {
 
-constexpr int ClientWidth = 667;
-constexpr int ClientHeight = 540;
-constexpr int ScreenLeft = 235;
-constexpr int ScreenTop = 99;
+// What a screen reader speaks of the controls of the window's description (window_layout.h), in its order:
+// correct Slovak, so that a Slovak voice pronounces it, where the visible texts have no diacritics.
+constexpr std::array<const char*, 3> LabelNames{WINDOW_TEXT("Dátum narodenia:"), WINDOW_TEXT("Meno a priezvisko:"),
+                                                WINDOW_TEXT("Rodné priezvisko:")};
 
-// Marks a text of the window for translation; TForm1::tr() translates it where it is used. The visible texts
-// are the window's own, without diacritics; the names and descriptions a screen reader speaks are correct
-// Slovak, so that a Slovak voice pronounces them.
-#define WINDOW_TEXT(text) QT_TRANSLATE_NOOP("kondiciogram::TForm1", text)
-
-// The same layout inside both group boxes.
-struct TLabelLayout {
-    const char* caption;
-    const char* accessibleName;
-    int y, width;
+struct TFieldSpeech {
+    const char* name;
+    const char* description;
 };
-constexpr TLabelLayout LabelLayouts[3] = {
-    {WINDOW_TEXT("Datum narodenia:"), WINDOW_TEXT("Dátum narodenia:"), 32, 112},
-    {WINDOW_TEXT("Meno a priezvisko:"), WINDOW_TEXT("Meno a priezvisko:"), 72, 126},
-    {WINDOW_TEXT("Rodne priezvisko:"), WINDOW_TEXT("Rodné priezvisko:"), 112, 119}};
+constexpr std::array<TFieldSpeech, 5> FieldSpeech{{
+    {WINDOW_TEXT("Deň narodenia"), WINDOW_TEXT("Číslo od 1 do 31. Enter prejde na ďalšie pole.")},
+    {WINDOW_TEXT("Mesiac narodenia"), WINDOW_TEXT("Číslo od 1 do 12. Enter prejde na ďalšie pole.")},
+    {WINDOW_TEXT("Rok narodenia"), WINDOW_TEXT("Štyri číslice, rok 1880 alebo neskôr. Enter prejde na ďalšie pole.")},
+    {WINDOW_TEXT("Meno a priezvisko"), WINDOW_TEXT("Enter prejde na ďalšie pole.")},
+    {WINDOW_TEXT("Rodné priezvisko"), WINDOW_TEXT("Nepovinné. Enter prejde na ďalšie pole.")},
+}};
 
-struct TFieldLayout {
-    const char* accessibleName;
-    const char* accessibleDescription;
-    int x, y, width;
-    int maxLength; // 0: no limit
+struct TPersonSpeech {
+    const char* group;
+    const char* fieldSuffix;
 };
-constexpr TFieldLayout FieldLayouts[5] = {
-    {WINDOW_TEXT("Deň narodenia"), WINDOW_TEXT("Číslo od 1 do 31. Enter prejde na ďalšie pole."), 170, 33, 21, 2},
-    {WINDOW_TEXT("Mesiac narodenia"), WINDOW_TEXT("Číslo od 1 do 12. Enter prejde na ďalšie pole."), 202, 33, 21, 2},
-    {WINDOW_TEXT("Rok narodenia"), WINDOW_TEXT("Štyri číslice, rok 1880 alebo neskôr. Enter prejde na ďalšie pole."),
-     234, 33, 39, 4},
-    {WINDOW_TEXT("Meno a priezvisko"), WINDOW_TEXT("Enter prejde na ďalšie pole."), 170, 68, 167, 0},
-    {WINDOW_TEXT("Rodné priezvisko"), WINDOW_TEXT("Nepovinné. Enter prejde na ďalšie pole."), 170, 108, 167, 0}};
+constexpr std::array<TPersonSpeech, 2> PersonSpeech{{
+    {WINDOW_TEXT("Prvá osoba"), WINDOW_TEXT(", prvá osoba")},
+    {WINDOW_TEXT("Druhá osoba"), WINDOW_TEXT(", druhá osoba")},
+}};
+
+// Novy vypocet has none: its description is the result, set with each calculation, which a screen reader reads
+// when the focus lands there.
+constexpr std::array<TFieldSpeech, 4> ButtonSpeech{{
+    {WINDOW_TEXT("Prepočítaj"), WINDOW_TEXT("Vypočíta zhodu oboch osôb a ukáže graf.")},
+    {WINDOW_TEXT("Tlač"), WINDOW_TEXT("Vytlačí graf na predvolenej tlačiarni.")},
+    {WINDOW_TEXT("Nový výpočet"), nullptr},
+    {WINDOW_TEXT("Ulož"), WINDOW_TEXT("Uloží graf ako obrázok JPEG.")},
+}};
 
 // Focus that the keyboard or the program moves into a field selects its whole text, so that typing replaces it;
 // Qt does that only for Tab. A click places the cursor, and the window's coming back keeps the selection.
@@ -97,98 +98,28 @@ QString TypedCharacter(const QKeyEvent& key)
     }
 }
 
-QPushButton* CreateButton(QWidget* parent, const char* name, const char* caption, const char* accessibleName,
-                          const char* accessibleDescription, int x, int y, int width)
-{
-    auto* button = new QPushButton(TForm1::tr(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAccessibleName(TForm1::tr(accessibleName));
-    if (accessibleDescription)
-        button->setAccessibleDescription(TForm1::tr(accessibleDescription));
-    button->setAutoDefault(false);
-    button->setGeometry(x, y, width, 25);
-    return button;
-}
-
 // Both pictures take the same place.
 template <typename TPicture>
 TPicture* PlacePicture(TPicture* picture, const char* name)
 {
     picture->setObjectName(QString::fromLatin1(name));
-    picture->setGeometry(16, 8, 640, 480);
+    picture->setGeometry(PictureRect);
     return picture;
 }
 
-QLineEdit* CreateEdit(QWidget* parent, const char* name, const TFieldLayout& layout, const QString& accessibleName)
+// The date fields show all their digits only without Qt's inner text margin, and take no composed input (dead
+// keys, input methods), which would bypass the digit filter.
+void MakeDateField(QLineEdit* edit)
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setAccessibleName(accessibleName);
-    edit->setAccessibleDescription(TForm1::tr(layout.accessibleDescription));
-    edit->setGeometry(layout.x, layout.y, layout.width, 24);
-    if (layout.maxLength == 0) {
-        // Names have no length limit; Qt's default would cut a paste at 32 767 characters.
-        edit->setMaxLength(std::numeric_limits<int>::max());
-    } else {
-        edit->setMaxLength(layout.maxLength);
-        // The small date fields show all their digits only without Qt's inner text margin.
-        edit->setTextMargins(-1, 0, -1, 0);
-        // Composed input (dead keys, input methods) would bypass the digit filter.
-        edit->setAttribute(Qt::WA_InputMethodEnabled, false);
-        edit->setInputMethodHints(Qt::ImhDigitsOnly);
-    }
-    return edit;
+    edit->setTextMargins(-1, 0, -1, 0);
+    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    edit->setInputMethodHints(Qt::ImhDigitsOnly);
 }
 
-// The names and the place one person's controls have in the window's description.
-struct TPersonDescription {
-    const char* group;
-    const char* caption;
-    const char* accessibleCaption;
-    const char* accessibleSuffix;
-    int top;
-    const char* labels[3];
-    const char* fields[5]; // day, month, year, name, maiden name
-};
-
-constexpr TPersonDescription FirstPerson{"Prvy_group",
-                                         WINDOW_TEXT("Prva osoba"),
-                                         WINDOW_TEXT("Prvá osoba"),
-                                         WINDOW_TEXT(", prvá osoba"),
-                                         64,
-                                         {"Label1", "Label2", "Label3"},
-                                         {"Input1", "Input2", "Input3", "Prvy_meno", "Prvy_rodne"}};
-constexpr TPersonDescription SecondPerson{"Druhy_group",
-                                          WINDOW_TEXT("Druha osoba"),
-                                          WINDOW_TEXT("Druhá osoba"),
-                                          WINDOW_TEXT(", druhá osoba"),
-                                          248,
-                                          {"Label4", "Label5", "Label6"},
-                                          {"Input4", "Input5", "Input6", "Druhy_meno", "Druhy_rodne"}};
-
-TPersonControls CreatePerson(QWidget* form, const TPersonDescription& person)
+TPersonControls PersonControls(const TWindowControls& controls, std::size_t person)
 {
-    TPersonControls controls;
-    controls.group = new QGroupBox(TForm1::tr(person.caption), form);
-    controls.group->setObjectName(QString::fromLatin1(person.group));
-    controls.group->setAccessibleName(TForm1::tr(person.accessibleCaption));
-    controls.group->setGeometry(152, person.top, 369, 153);
-
-    QLineEdit** const fields[5] = {&controls.day, &controls.month, &controls.year, &controls.name, &controls.maiden};
-    for (int i = 0; i < 5; ++i)
-        *fields[i] = CreateEdit(controls.group, person.fields[i], FieldLayouts[i],
-                                TForm1::tr(FieldLayouts[i].accessibleName) + TForm1::tr(person.accessibleSuffix));
-    // Each label names the field on its row: the day for the date, then the name and the maiden name.
-    QLineEdit* const buddies[3] = {controls.day, controls.name, controls.maiden};
-    for (int i = 0; i < 3; ++i) {
-        const TLabelLayout& layout = LabelLayouts[i];
-        auto* label = new QLabel(TForm1::tr(layout.caption), controls.group);
-        label->setObjectName(QString::fromLatin1(person.labels[i]));
-        label->setAccessibleName(TForm1::tr(layout.accessibleName));
-        label->setGeometry(24, layout.y, layout.width, 16);
-        label->setBuddy(buddies[i]);
-    }
-    return controls;
+    const auto& fields = controls.fields[person];
+    return {controls.groups[person], fields[0], fields[1], fields[2], fields[3], fields[4]};
 }
 
 } // namespace
@@ -197,39 +128,52 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
     InstallAccessibleRoles();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(tr("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"));
-    // A screen reader names the window by this, not by its title of fifty x's.
-    setAccessibleName(tr("Kondiciogram"));
-    setFont(ChartFont());
-    // Qt places the frame at move() and sizes the client area; the frame around it is the
-    // window manager's, so the outer size follows from its decorations.
-    resize(ClientWidth, ClientHeight);
-    move(ScreenLeft, ScreenTop);
-
     CreateControls();
+    // A screen reader names the window by this, not by its title of x's.
+    setAccessibleName(tr("Kondiciogram"));
     FormCreate();
     SetMode(TMode::Input);
 }
 
 void TForm1::CreateControls()
 {
+    const TWindowControls controls = CreateWindowControls(*this);
     // The background, held by a control that is never shown.
     Basic_image = PlacePicture(new QLabel(this), "Basic_image");
     Basic_image->setAccessibleName(tr("Pozadie grafu"));
     Basic_image->hide();
     Image = PlacePicture(new TChartView(tr("Kondiciogram"), this), "Image");
 
-    Prvy = CreatePerson(this, FirstPerson);
-    Druhy = CreatePerson(this, SecondPerson);
-
-    Spust = CreateButton(this, "Spust", WINDOW_TEXT("Prepocitaj"), WINDOW_TEXT("Prepočítaj"),
-                         WINDOW_TEXT("Vypočíta zhodu oboch osôb a ukáže graf."), 288, 501, 91);
-    Tlac = CreateButton(this, "Tlac", WINDOW_TEXT("Tlac"), WINDOW_TEXT("Tlač"),
-                        WINDOW_TEXT("Vytlačí graf na predvolenej tlačiarni."), 97, 504, 75);
-    // Its description is the result, set with each calculation: a screen reader reads it when the focus lands here.
-    Novy = CreateButton(this, "Novy", WINDOW_TEXT("Novy vypocet"), WINDOW_TEXT("Nový výpočet"), nullptr, 273, 504, 115);
-    Uloz = CreateButton(this, "Uloz", WINDOW_TEXT("Uloz"), WINDOW_TEXT("Ulož"),
-                        WINDOW_TEXT("Uloží graf ako obrázok JPEG."), 489, 504, 75);
+    for (std::size_t person = 0; person < PersonBoxes.size(); ++person) {
+        controls.groups[person]->setAccessibleName(tr(PersonSpeech[person].group));
+        const auto& fields = controls.fields[person];
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            fields[i]->setAccessibleName(tr(FieldSpeech[i].name) + tr(PersonSpeech[person].fieldSuffix));
+            fields[i]->setAccessibleDescription(tr(FieldSpeech[i].description));
+            if (i < DateFieldCount)
+                MakeDateField(fields[i]);
+        }
+        // Each label names the field on its row: the day for the date, then the name and the maiden name.
+        const std::array<QLineEdit*, 3> buddies{fields[0], fields[3], fields[4]};
+        for (std::size_t i = 0; i < buddies.size(); ++i) {
+            controls.labels[person][i]->setAccessibleName(tr(LabelNames[i]));
+            controls.labels[person][i]->setBuddy(buddies[i]);
+        }
+    }
+    Prvy = PersonControls(controls, 0);
+    Druhy = PersonControls(controls, 1);
+    for (std::size_t i = 0; i < controls.buttons.size(); ++i) {
+        QPushButton* button = controls.buttons[i];
+        button->setAccessibleName(tr(ButtonSpeech[i].name));
+        if (ButtonSpeech[i].description)
+            button->setAccessibleDescription(tr(ButtonSpeech[i].description));
+        // Enter on a focused button is handled here, for every button alike (eventFilter).
+        button->setAutoDefault(false);
+    }
+    Spust = controls.buttons[SpustButton];
+    Tlac = controls.buttons[TlacButton];
+    Novy = controls.buttons[NovyButton];
+    Uloz = controls.buttons[UlozButton];
 
     // Tab order and the Enter chain: the first box's fields, the second box's, then Prepocitaj; Tab goes
     // on to the result mode's buttons.

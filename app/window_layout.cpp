@@ -1,0 +1,70 @@
+// The controls made from the window's description, for the window and for the start-up floor alike.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window_layout.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <limits>
+
+#include "chart_font.h"
+
+namespace kondiciogram {
+
+namespace {
+
+QString WindowText(const char* text)
+{
+    return QCoreApplication::translate("kondiciogram::TForm1", text);
+}
+
+} // namespace
+
+TWindowControls CreateWindowControls(QWidget& window)
+{
+    window.setWindowTitle(QString(WindowTitleLength, QLatin1Char('x')));
+    // Every control takes the window's font, the chart's.
+    window.setFont(ChartFont());
+    // Qt places the frame at move() and sizes the client area; the frame around it is the window manager's,
+    // so the outer size follows from its decorations.
+    window.resize(WindowClientSize);
+    window.move(WindowPosition);
+
+    TWindowControls controls;
+    for (std::size_t person = 0; person < PersonBoxes.size(); ++person) {
+        const TPersonLayout& box = PersonBoxes[person];
+        auto* group = new QGroupBox(WindowText(box.caption), &window);
+        group->setObjectName(QString::fromLatin1(box.group));
+        group->setGeometry(box.rect);
+        controls.groups[person] = group;
+        for (std::size_t i = 0; i < BoxFields.size(); ++i) {
+            auto* edit = new QLineEdit(group);
+            edit->setObjectName(QString::fromLatin1(box.fields[i]));
+            edit->setGeometry(BoxFields[i].rect);
+            // Names have no length limit; Qt's default would cut a paste at 32 767 characters.
+            edit->setMaxLength(BoxFields[i].maxLength ? BoxFields[i].maxLength : std::numeric_limits<int>::max());
+            controls.fields[person][i] = edit;
+        }
+        for (std::size_t i = 0; i < BoxLabels.size(); ++i) {
+            auto* label = new QLabel(WindowText(BoxLabels[i].caption), group);
+            label->setObjectName(QString::fromLatin1(box.labels[i]));
+            label->setGeometry(BoxLabels[i].rect);
+            controls.labels[person][i] = label;
+        }
+    }
+    for (std::size_t i = 0; i < Buttons.size(); ++i) {
+        auto* button = new QPushButton(WindowText(Buttons[i].caption), &window);
+        button->setObjectName(QString::fromLatin1(Buttons[i].name));
+        button->setGeometry(Buttons[i].rect);
+        button->setVisible(i == SpustButton);
+        controls.buttons[i] = button;
+    }
+    return controls;
+}
+
+} // namespace kondiciogram
