@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform_choice.h"
+
 #ifdef Q_OS_WIN
 #include <io.h>
 #ifndef NOMINMAX
@@ -272,11 +274,11 @@ int Answer(const QString& text)
 
 #ifdef Q_OS_LINUX
 // True when nothing names a window system: no platform chosen, no X display and no Wayland compositor.
-bool DisplayMissing(const QCommandLineParser& parser)
+bool DisplayMissing(const QCommandLineParser& parser, int argc, char** argv)
 {
-    if (parser.isSet(QStringLiteral("platform")) || parser.isSet(QStringLiteral("display")))
+    if (UserChosePlatform(argc, argv) || parser.isSet(QStringLiteral("display")))
         return false;
-    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
         if (!qEnvironmentVariableIsEmpty(variable))
             return false;
     return true;
@@ -322,7 +324,7 @@ std::optional<int> HandleCommandLine(int argc, char** argv)
     }
 #ifdef Q_OS_LINUX
     // Qt's own answer to a missing display is an abort with the advice to reinstall, which helps nobody.
-    if (DisplayMissing(parser)) {
+    if (DisplayMissing(parser, argc, argv)) {
         Print(stderr, Line(Tr("Nie je kde otvorit okno: chyba DISPLAY aj WAYLAND_DISPLAY. Spustite program z "
                               "pracovnej plochy, alebo na testy s volbou -platform offscreen.")));
         return EXIT_FAILURE;

@@ -4,30 +4,11 @@
 #include "font_engine.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QtGlobal>
 
+#include "platform_choice.h"
+
 namespace kondiciogram {
-
-namespace {
-
-// The platform variable that Qt reads.
-constexpr char PlatformVariable[] = "QT_QPA_PLATFORM";
-
-} // namespace
-
-bool UserChosePlatform(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsSet(PlatformVariable))
-        return true;
-    // Qt itself reads the option with one dash or two, and its value from the next argument.
-    for (int i = 1; i < argc; ++i) {
-        const QByteArrayView argument(argv[i]);
-        if (argument == "-platform" || argument == "--platform")
-            return true;
-    }
-    return false;
-}
 
 void ChooseFontEngine([[maybe_unused]] int argc, [[maybe_unused]] char** argv)
 {

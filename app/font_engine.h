@@ -5,10 +5,6 @@
 
 namespace kondiciogram {
 
-// Whether the user named Qt's platform plugin: -platform (or --platform) on the command line, or
-// QT_QPA_PLATFORM in the environment. Then that choice is left as it is.
-bool UserChosePlatform(int argc, char** argv);
-
 // On Windows, Qt rasterises text with the system's engine unless the platform plugin is told otherwise; the
 // chart's embedded font must come out as on Linux, so the Windows plugin is asked for FreeType, unless the user
 // chose a platform. Elsewhere Qt uses FreeType anyway and this does nothing. Call it before QApplication exists.

@@ -10,6 +10,7 @@
 
 #include "chart_font.h"
 #include "font_engine.h"
+#include "platform_choice.h"
 
 namespace {
 
