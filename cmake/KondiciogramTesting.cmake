@@ -8,8 +8,15 @@ set(KONDICIOGRAM_TEST_RUNTIME_DIR ${CMAKE_BINARY_DIR}/xdg-runtime)
 file(MAKE_DIRECTORY ${KONDICIOGRAM_TEST_RUNTIME_DIR})
 file(CHMOD ${KONDICIOGRAM_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(KONDICIOGRAM_SCRIPTS_DIR ${PROJECT_SOURCE_DIR}/scripts)
-# The roads are Python on Debian's own interpreter, the one its accessibility bindings are built for.
+# The roads are Python on Debian's own interpreter, the one its accessibility bindings are built for. They reach
+# the road driver (testing/road) through PYTHONPATH, which every test gets.
 find_program(KONDICIOGRAM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+set(KONDICIOGRAM_TEST_PYTHONPATH ${PROJECT_SOURCE_DIR}/testing)
+if(WIN32)
+  set(KONDICIOGRAM_TEST_PLATFORM windows)
+else()
+  set(KONDICIOGRAM_TEST_PLATFORM linux)
+endif()
 
 # Whether target links Qt Test, directly or through the interface libraries of the tests' support.
 function(_kondiciogram_links_qt_test target out)
@@ -40,6 +47,7 @@ function(_kondiciogram_links_qt_test target out)
 endfunction()
 
 # kondiciogram_add_test(<name>
+#     [PLATFORMS <linux|windows>...]              where it runs; both by default
 #     [SOURCES <file>...] [LINK <library>...]   builds the program <name> from these
 #     [COMMAND <command> <arg>...]                what runs; the program <name> by default
 #     [GTEST]                                     <name> is a GoogleTest program: one entry per case
@@ -47,8 +55,9 @@ endfunction()
 #     [CUPS [NO_DEFAULT]]                         against a private print scheduler of its own (with-cups.sh)
 #     [WRAPPER <script>]                          run through scripts/<script>, e.g. with-small-mounts.sh
 #     [TIMEOUT <seconds>] [ENVIRONMENT <var=value>...] [LABELS <label>...])
-# The one way a test is registered. Entries are named in lowercase words joined by "_"; a GoogleTest case is
-# the entry <name>.<Suite>.<Case>, found when the tests run. Any other test is one CTest entry that runs every
+# The one way a test is registered, once for every platform it runs on. An entry is named after the file it runs,
+# in lowercase words joined by "_" (form1_test, command_line, e2e), and a variant of it after a dot (e2e.openbox,
+# durable_save_check.order); a GoogleTest case is the entry <name>.<Suite>.<Case>, found when the tests run. Any other test is one CTest entry that runs every
 # slot and row of its program, so that a new one needs no change here. A program of the build is named by its
 # target, so that a cross build's CMAKE_CROSSCOMPILING_EMULATOR runs it; behind a wrapper script, which CMake
 # does not look through, the emulator is put in front of it here. A test that cannot run on this machine exits
@@ -56,9 +65,17 @@ endfunction()
 # the machine's own printers never get a job.
 function(kondiciogram_add_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "QT;CUPS;NO_DEFAULT;GTEST" "TIMEOUT;WRAPPER"
-                        "SOURCES;LINK;COMMAND;ENVIRONMENT;LABELS")
+                        "PLATFORMS;SOURCES;LINK;COMMAND;ENVIRONMENT;LABELS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "kondiciogram_add_test(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  foreach(platform IN LISTS arg_PLATFORMS)
+    if(NOT platform MATCHES "^(linux|windows)$")
+      message(FATAL_ERROR "kondiciogram_add_test(${name}): unknown platform ${platform}")
+    endif()
+  endforeach()
+  if(arg_PLATFORMS AND NOT KONDICIOGRAM_TEST_PLATFORM IN_LIST arg_PLATFORMS)
+    return()
   endif()
   if(arg_GTEST AND (arg_COMMAND OR arg_WRAPPER OR arg_CUPS))
     message(FATAL_ERROR "kondiciogram_add_test(${name}): GTEST runs the program <name> itself, unwrapped")
@@ -74,7 +91,7 @@ function(kondiciogram_add_test name)
   if(NOT command)
     set(command ${name})
   endif()
-  set(environment XDG_RUNTIME_DIR=${KONDICIOGRAM_TEST_RUNTIME_DIR})
+  set(environment XDG_RUNTIME_DIR=${KONDICIOGRAM_TEST_RUNTIME_DIR} PYTHONPATH=${KONDICIOGRAM_TEST_PYTHONPATH})
   set(lock)
   set(wrapper)
   if(arg_WRAPPER)

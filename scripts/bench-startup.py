@@ -14,11 +14,9 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "app", "tests"))
-
-from road import process  # noqa: E402
-from road.desktop import XvfbDesktop  # noqa: E402
-from road.process import TITLE  # noqa: E402
+from road import process
+from road.desktop import XvfbDesktop
+from road.process import TITLE
 
 # Long enough after the map for the first frame to be painted, so that the peak includes it.
 SETTLE_MS = 300

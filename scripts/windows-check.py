@@ -28,11 +28,9 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "app", "tests"))
-
-from road import desktop as desktops  # noqa: E402
-from road import process  # noqa: E402
-from road.process import RoadError, Skip  # noqa: E402
+from road import desktop as desktops
+from road import process
+from road.process import RoadError, Skip
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\kondiciogram"
 START_MENU_ENTRY = "Kondiciogram.lnk"

@@ -15,12 +15,10 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-from road import process, steps  # noqa: E402
-from road.desktop import OpenboxDesktop  # noqa: E402
-from road.process import TITLE  # noqa: E402
-from road.program import Program  # noqa: E402
+from road import process, steps
+from road.desktop import OpenboxDesktop
+from road.process import TITLE
+from road.program import Program
 
 # Set for the run inside the session bus.
 INSIDE = "KONDICIOGRAM_A11Y_INSIDE_BUS"
@@ -70,8 +68,8 @@ def outside(program_path, out):
 if __name__ == "__main__" and not os.environ.get(INSIDE):
     sys.exit(outside(os.path.realpath(sys.argv[1]), os.path.abspath(sys.argv[2])))
 
-import pyatspi  # noqa: E402
-from gi.repository import GLib  # noqa: E402
+import pyatspi
+from gi.repository import GLib
 
 PROGRAM, OUT = sys.argv[1], sys.argv[2]
 FIRST, SECOND = "prvá osoba", "druhá osoba"

@@ -10,15 +10,12 @@ import os
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-from road import desktop as desktops  # noqa: E402
-from road import process  # noqa: E402
-from road.process import RoadError  # noqa: E402
+from road import desktop as desktops
+from road import process
+from road.process import RoadError
 
 FAKE_XVFB = """#!/bin/sh
 count=$(($(cat "$FAKE_STATE/count" 2>/dev/null || echo 0) + 1))

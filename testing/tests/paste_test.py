@@ -11,11 +11,9 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-from road import process, steps  # noqa: E402
-from road.desktop import XvfbDesktop  # noqa: E402
-from road.program import Program  # noqa: E402
+from road import process, steps
+from road.desktop import XvfbDesktop
+from road.program import Program
 
 PROGRAM = None
 NAME = "Ján Nováková-Ďurčeková"
@@ -43,7 +41,7 @@ class Paste(unittest.TestCase):
 
 if __name__ == "__main__":
     if process.missing_tools(("Xvfb", "xdotool", "xclip")):
-        print(f"SKIPPED: road_paste: {', '.join(process.missing_tools(('Xvfb', 'xdotool', 'xclip')))} not installed")
+        print(f"SKIPPED: paste_test: {', '.join(process.missing_tools(('Xvfb', 'xdotool', 'xclip')))} not installed")
         sys.exit(77)
     PROGRAM = os.path.realpath(sys.argv.pop(1))
     unittest.main(verbosity=2)

@@ -13,12 +13,10 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-from road import desktop as desktops  # noqa: E402
-from road import process  # noqa: E402
-from road.program import TYPING, Program  # noqa: E402
-from road.window_road import THEMES, WindowRoad  # noqa: E402
+from road import desktop as desktops
+from road import process
+from road.program import TYPING, Program
+from road.window_road import THEMES, WindowRoad
 
 
 def main():
