@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the record fuzzer with clang and runs it over a copy of the seed corpus: fuzz.sh BUILD_DIR SECONDS
+# Builds the record fuzzer (the fuzz preset, with clang) and runs it over a copy of the seed corpus: fuzz.sh SECONDS
 # SPDX-FileCopyrightText: 2026 The kondiciogram developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=$1 seconds=$2
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DKONDICIOGRAM_FUZZ=ON >/dev/null
-cmake --build "$build" >/dev/null
+seconds=$1
+build=$top/build-fuzz
+cd "$top"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz >/dev/null
 corpus="$build/corpus"
 mkdir -p "$corpus" "$build/findings"
 cp -n "$top"/calc/fuzz/corpus/* "$corpus"/

@@ -15,6 +15,8 @@ actions=${2:?} jobs=${3:?} seed=${4:?}
 program=$build/bin/monkey_test
 [ -x "$program" ] || { echo "monkey: no $program (build it first)" >&2; exit 1; }
 
+# The sanitizers' options, as the sanitize test preset gives them to every test.
+eval "$(/usr/bin/python3 -B "$here/preset-environment.py" sanitize)"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$build/xdg-runtime
 # One test function runs for hours: QtTest's watchdog would end it after five minutes.
 export QTEST_FUNCTION_TIMEOUT=2147483647

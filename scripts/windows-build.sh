@@ -3,30 +3,44 @@
 # SPDX-FileCopyrightText: 2026 The kondiciogram developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Usage: scripts/windows-build.sh BUILD_DIR [CMAKE_OPTION...] [-- TARGET...]
-# Builds (once) the static Qt and libjpeg-turbo with static-deps.sh windows, then configures BUILD_DIR with the MinGW
-# toolchain file and builds it: every target, or the ones named after --. The product build passes
-# -DBUILD_TESTING=OFF; the test build leaves testing on.
+# Usage: scripts/windows-build.sh PRESET|BUILD_DIR [CMAKE_OPTION...] [-- TARGET...]
+# Builds (once) the static Qt and libjpeg-turbo with static-deps.sh windows, names them to the presets in
+# KONDICIOGRAM_QT_PREFIX and KONDICIOGRAM_JPEG_PREFIX, then configures with the preset (windows: the program,
+# windows-tests: the tests), or with the windows preset in another folder (a path), and builds: every target, or
+# the ones named after --. WERROR=ON in the environment makes warnings errors, as make does.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-[ $# -ge 1 ] || { echo "usage: $0 BUILD_DIR [CMAKE_OPTION...] [-- TARGET...]" >&2; exit 2; }
-build=$1
+[ $# -ge 1 ] || { echo "usage: $0 PRESET|BUILD_DIR [CMAKE_OPTION...] [-- TARGET...]" >&2; exit 2; }
+where=$1
 shift
 options=()
+[ -n "${WERROR:-}" ] && options+=("-DKONDICIOGRAM_WERROR=$WERROR")
 while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
 [ $# -gt 0 ] && shift
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
+if [[ $where == */* ]]; then
+  preset=windows
+  build=$(realpath -m "$where")
+  options=(-B "$build" "${options[@]}")
+else
+  preset=$where
+  build=
+fi
 
 prefixes=$("$top/scripts/static-deps.sh" windows)
-qt=$(awk '$1 == "qt" { print $2 }' <<<"$prefixes")
-jpeg=$(awk '$1 == "jpeg" { print $2 }' <<<"$prefixes")
-[ -n "$qt" ] && [ -n "$jpeg" ] || { echo "windows-build: static-deps.sh windows named no prefixes" >&2; exit 1; }
+KONDICIOGRAM_QT_PREFIX=$(awk '$1 == "qt" { print $2 }' <<<"$prefixes")
+KONDICIOGRAM_JPEG_PREFIX=$(awk '$1 == "jpeg" { print $2 }' <<<"$prefixes")
+[ -n "$KONDICIOGRAM_QT_PREFIX" ] && [ -n "$KONDICIOGRAM_JPEG_PREFIX" ] ||
+  { echo "windows-build: static-deps.sh named no prefixes" >&2; exit 1; }
+export KONDICIOGRAM_QT_PREFIX KONDICIOGRAM_JPEG_PREFIX
 
-echo "windows-build: configuring $build" >&2
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" -DKONDICIOGRAM_WERROR="${WERROR:-OFF}" \
-  -DCMAKE_FIND_ROOT_PATH="$qt;$jpeg" -DCMAKE_PREFIX_PATH="$qt;$jpeg" \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "${options[@]}" >/dev/null
-echo "windows-build: building $build" >&2
-cmake --build "$build" -j "${JOBS:-$(nproc)}" "${targets[@]}"
+cd "$top"
+echo "windows-build: configuring ${build:-the preset $preset}" >&2
+cmake --preset "$preset" "${options[@]}" >/dev/null
+echo "windows-build: building ${build:-the preset $preset}" >&2
+if [ -n "$build" ]; then
+  cmake --build "$build" -j "${JOBS:-$(nproc)}" "${targets[@]}"
+else
+  cmake --build --preset "$preset" -j "${JOBS:-$(nproc)}" "${targets[@]}"
+fi
