@@ -16,18 +16,18 @@ TChartView::TChartView(const QString& accessibleName, QWidget* parent) : QWidget
 void TChartView::SetChart(const QImage& chart, const QString& description)
 {
     // The drawn picture holds only palette colours: it is shown as it is, with no conversion.
-    chart_ = QPixmap::fromImage(chart);
+    Chart = QPixmap::fromImage(chart);
     setAccessibleDescription(description);
     update();
 }
 
 void TChartView::paintEvent(QPaintEvent*)
 {
-    if (chart_.isNull())
+    if (Chart.isNull())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawPixmap(0, 0, chart_);
+    painter.drawPixmap(0, 0, Chart);
 }
 
 } // namespace kondiciogram

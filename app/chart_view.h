@@ -26,7 +26,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap chart_;
+    QPixmap Chart;
 };
 
 } // namespace kondiciogram

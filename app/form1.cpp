@@ -319,8 +319,9 @@ void TForm1::SpustClick()
     ChartImage.Assign(Background());
     const std::optional<TCalculation> calculation = Calculate(Record, FieldTexts());
     if (!calculation) {
-        QMessageBox box(QMessageBox::NoIcon, tr("Chyba"), tr("Zadane vstupne udaje su chybne!"), QMessageBox::Ok, this);
-        RunModal(box);
+        // The program's own check: a plain box, as for any message of the program; the platform's failures are
+        // errors (ShowError).
+        ShowBox(QMessageBox::NoIcon, tr("Chyba"), tr("Zadane vstupne udaje su chybne!"));
         return;
     }
     Calculation = *calculation;
@@ -364,11 +365,19 @@ void TForm1::MoveKeyboardTo(QWidget* control)
     control->update();
 }
 
+QMessageBox::StandardButton TForm1::ShowBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, buttons, this);
+    box.setDefaultButton(defaultButton);
+    RunModal(box);
+    return box.standardButton(box.clickedButton());
+}
+
 void TForm1::ShowError(const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, tr("Chyba"), text, QMessageBox::Ok, this);
-    box.setDefaultButton(QMessageBox::Ok);
-    RunModal(box);
+    ShowBox(QMessageBox::Critical, tr("Chyba"), text);
 }
 
 void TForm1::TlacClick()
@@ -404,12 +413,11 @@ void TForm1::UlozClick()
 
     // Saving replaces the file whole, so a slip of the name must not cost the user an older picture.
     if (NeedsReplaceQuestion(name)) {
-        QMessageBox question(QMessageBox::Question, tr("Uloz"),
-                             tr("Subor \"%1\" uz existuje.\nChcete ho nahradit?").arg(QDir::toNativeSeparators(name)),
-                             QMessageBox::Yes | QMessageBox::No, this);
-        question.setDefaultButton(QMessageBox::No);
-        RunModal(question);
-        if (question.standardButton(question.clickedButton()) != QMessageBox::Yes)
+        const QMessageBox::StandardButton answer =
+            ShowBox(QMessageBox::Question, tr("Uloz"),
+                    tr("Subor \"%1\" uz existuje.\nChcete ho nahradit?").arg(QDir::toNativeSeparators(name)),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
             return;
     }
 

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QSet>
 #include <QWidget>
 
@@ -55,22 +56,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
-    void FormCreate();
     void SpustClick();
     void NovyClick();
     void TlacClick();
     void UlozClick();
 
+private:
+    enum class TMode { Input, Result };
+
+    // The window has been created: ChartImage gets its copy of the background.
+    void FormCreate();
     // A key pressed in a field; true when the field must not get it. Enter moves on along the fixed chain;
-    // date fields take only digits and Backspace.
+    // date fields take only digits and Backspace. The event filter calls them.
     bool DateFieldKeyPress(QObject* Sender, const QKeyEvent& Key);
     bool NameFieldKeyPress(QObject* Sender, const QKeyEvent& Key);
     // A date field has lost the focus to another control: its number is written back without leading zeros.
     // False when its text is not a whole number, which the box about it has said.
     bool DateFieldExit(QObject* Sender);
-
-private:
-    enum class TMode { Input, Result };
 
     void CreateControls();
     // Which controls show and which one has the focus, for each mode.
@@ -80,6 +82,10 @@ private:
     void CreateSavePictureDialog();
     // Runs a modal box or dialog and gives the keyboard back to the control that had it.
     int RunModal(QDialog& modal);
+    // Every box of the window: a modal message box with these buttons, run as RunModal runs it; the button chosen.
+    QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                        QMessageBox::StandardButton defaultButton = QMessageBox::Ok);
     // Gives the keyboard to control and draws it as Tab would have.
     void MoveKeyboardTo(QWidget* control);
     void ShowError(const QString& text);

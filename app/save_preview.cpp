@@ -25,7 +25,7 @@ namespace {
 class TShowWatcher : public QObject {
 public:
     explicit TShowWatcher(QFileDialog& dialog, std::function<void()> onShow)
-        : QObject(&dialog), show_(std::move(onShow))
+        : QObject(&dialog), OnShow(std::move(onShow))
     {
         dialog.installEventFilter(this);
     }
@@ -35,14 +35,14 @@ protected:
     {
         if (event->type() == QEvent::Show) {
             watched->removeEventFilter(this);
-            show_();
+            OnShow();
             deleteLater();
         }
         return false;
     }
 
 private:
-    std::function<void()> show_;
+    std::function<void()> OnShow;
 };
 
 } // namespace
@@ -51,17 +51,17 @@ TSavePreview::TSavePreview(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SavePreview"));
     setAccessibleName(tr("Náhľad obrázka"));
-    picture_ = new QLabel(this);
-    picture_->setObjectName(QStringLiteral("SavePreviewPicture"));
-    picture_->setFixedSize(PictureBox);
-    picture_->setAlignment(Qt::AlignCenter);
-    size_ = new QLabel(this);
-    size_->setObjectName(QStringLiteral("SavePreviewSize"));
-    size_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Picture = new QLabel(this);
+    Picture->setObjectName(QStringLiteral("SavePreviewPicture"));
+    Picture->setFixedSize(PictureBox);
+    Picture->setAlignment(Qt::AlignCenter);
+    SizeText = new QLabel(this);
+    SizeText->setObjectName(QStringLiteral("SavePreviewSize"));
+    SizeText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(picture_);
-    column->addWidget(size_);
+    column->addWidget(Picture);
+    column->addWidget(SizeText);
     column->addStretch();
 }
 
@@ -83,14 +83,14 @@ void TSavePreview::ShowFile(const QString& path)
 {
     const TJpegPreview preview = LoadJpegPreview(path, PictureBox);
     if (preview.status != TJpegPreview::TStatus::Shown) {
-        picture_->clear();
-        size_->clear();
+        Picture->clear();
+        SizeText->clear();
         setAccessibleDescription({});
         return;
     }
-    picture_->setPixmap(QPixmap::fromImage(preview.picture));
+    Picture->setPixmap(QPixmap::fromImage(preview.picture));
     const QString size = tr("%1 x %2 px").arg(preview.size.width()).arg(preview.size.height());
-    size_->setText(size);
+    SizeText->setText(size);
     setAccessibleDescription(size);
 }
 

@@ -29,8 +29,8 @@ public:
 private:
     explicit TSavePreview(QWidget* parent);
 
-    QLabel* picture_ = nullptr;
-    QLabel* size_ = nullptr;
+    QLabel* Picture = nullptr;
+    QLabel* SizeText = nullptr;
 };
 
 } // namespace kondiciogram

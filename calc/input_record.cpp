@@ -9,35 +9,35 @@ namespace kondiciogram {
 
 void TInputRecord::Reset()
 {
-    writeLength_ = 0;
-    readPosition_ = 0;
-    secondLineStart_ = -1;
+    WriteLength = 0;
+    ReadAt = 0;
+    SecondLineStart = -1;
 }
 
 void TInputRecord::AppendText(std::string_view text)
 {
     // The bytes past the write length are stale from an earlier calculation; overwrite them
     // in place and grow only when the record gets longer than it ever was.
-    const auto end = static_cast<std::size_t>(writeLength_) + text.size();
-    if (bytes_.size() < end)
-        bytes_.resize(end);
-    bytes_.replace(static_cast<std::size_t>(writeLength_), text.size(), text);
-    writeLength_ = static_cast<std::int64_t>(end);
+    const auto end = static_cast<std::size_t>(WriteLength) + text.size();
+    if (Bytes.size() < end)
+        Bytes.resize(end);
+    Bytes.replace(static_cast<std::size_t>(WriteLength), text.size(), text);
+    WriteLength = static_cast<std::int64_t>(end);
 }
 
 void TInputRecord::AppendLineBreak()
 {
     AppendText(" #\r\n");
-    secondLineStart_ = writeLength_;
+    SecondLineStart = WriteLength;
     AppendText("|");
 }
 
 int TInputRecord::ReadChar()
 {
-    const std::int64_t position = readPosition_++;
-    if (position < 0 || position >= writeLength_)
+    const std::int64_t position = ReadAt++;
+    if (position < 0 || position >= WriteLength)
         return EndOfRecord;
-    return static_cast<unsigned char>(bytes_[static_cast<std::size_t>(position)]);
+    return static_cast<unsigned char>(Bytes[static_cast<std::size_t>(position)]);
 }
 
 std::optional<std::int32_t> TInputRecord::ReadNumber()
@@ -55,7 +55,7 @@ std::optional<std::int32_t> TInputRecord::ReadNumber()
             value = value * 10 + digit;
         c = ReadChar();
     }
-    --readPosition_;
+    --ReadAt;
     if (overflow)
         return std::nullopt;
     return value;
@@ -83,13 +83,13 @@ std::optional<TBirthDate> ReadDate(TInputRecord& record)
 
 std::optional<TParsedDates> TInputRecord::ParseRecord()
 {
-    readPosition_ = 0;
+    ReadAt = 0;
     const auto first = ReadDate(*this);
 
     // The second line starts at the bar this record wrote itself, not at the first bar in the
     // text: a bar typed into the first person's names is only a character of a name.
-    if (secondLineStart_ >= 0) {
-        readPosition_ = secondLineStart_;
+    if (SecondLineStart >= 0) {
+        ReadAt = SecondLineStart;
         ReadChar();
     } else {
         int c;

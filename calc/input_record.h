@@ -41,14 +41,14 @@ public:
     std::optional<TParsedDates> ParseRecord();
 
     // The bytes written since the last reset.
-    std::string_view Text() const { return std::string_view(bytes_).substr(0, static_cast<std::size_t>(writeLength_)); }
-    std::int64_t ReadPosition() const { return readPosition_; }
+    std::string_view Text() const { return std::string_view(Bytes).substr(0, static_cast<std::size_t>(WriteLength)); }
+    std::int64_t ReadPosition() const { return ReadAt; }
 
 private:
-    std::string bytes_;
-    std::int64_t writeLength_ = 0;
-    std::int64_t readPosition_ = 0;
-    std::int64_t secondLineStart_ = -1;
+    std::string Bytes;
+    std::int64_t WriteLength = 0;
+    std::int64_t ReadAt = 0;
+    std::int64_t SecondLineStart = -1;
 };
 
 // Reset, then the appends of both persons' lines in their fixed order.

@@ -76,42 +76,43 @@ int ChartPaletteIndex(QRgb rgb)
     return IndexOf(rgb);
 }
 
-TChartCanvas::TChartCanvas() : font_(ChartFont()), fontColor_(ToQRgb(NameColour)), penColor_(ToQRgb(LineColour)) { }
+TChartCanvas::TChartCanvas() : CurrentFont(ChartFont()), FontColour(ToQRgb(NameColour)), PenColour(ToQRgb(LineColour))
+{ }
 
 QImage& TChartCanvas::Realise() const
 {
-    if (pixels_.isNull()) {
-        pixels_ = QImage(Width, Height, QImage::Format_RGB32);
-        if (pending_.isNull())
-            pixels_.fill(ToQRgb(PaperColour));
+    if (Picture.isNull()) {
+        Picture = QImage(Width, Height, QImage::Format_RGB32);
+        if (PendingBackground.isNull())
+            Picture.fill(ToQRgb(PaperColour));
     }
-    if (!pending_.isNull()) {
+    if (!PendingBackground.isNull()) {
         // One pass through the snapped colour table into the picture already held: converting first
         // would make a second whole picture and walk both.
         std::array<QRgb, 256> colors;
         colors.fill(ToQRgb(clBlack)); // Qt's colour for indexes past the end of the table
-        const QList<QRgb> table = pending_.colorTable();
+        const QList<QRgb> table = PendingBackground.colorTable();
         for (qsizetype i = 0; i < table.size() && i < qsizetype(colors.size()); ++i)
             colors[static_cast<std::size_t>(i)] = Snap(table[i]);
         for (int y = 0; y < Height; ++y) {
-            const uchar* source = pending_.constScanLine(y);
-            auto* line = reinterpret_cast<QRgb*>(pixels_.scanLine(y));
+            const uchar* source = PendingBackground.constScanLine(y);
+            auto* line = reinterpret_cast<QRgb*>(Picture.scanLine(y));
             for (int x = 0; x < Width; ++x)
                 line[x] = colors[source[x]];
         }
-        pending_ = QImage();
+        PendingBackground = QImage();
     }
-    return pixels_;
+    return Picture;
 }
 
 void TChartCanvas::Assign(const QImage& background)
 {
     if (background.size() == QSize(Width, Height) && background.format() == QImage::Format_Indexed8) {
         // The background's own case: copied when first drawn on or looked at (it is shared until then).
-        pending_ = background;
+        PendingBackground = background;
         return;
     }
-    pending_ = QImage();
+    PendingBackground = QImage();
     QImage& pixels = Realise();
     if (background.size() == pixels.size()) {
         pixels = background.convertToFormat(QImage::Format_RGB32);
@@ -131,52 +132,52 @@ void TChartCanvas::Assign(const QImage& background)
 
 void TChartCanvas::SetFont(const QFont& font)
 {
-    font_ = font;
-    font_.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
+    CurrentFont = font;
+    CurrentFont.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
 }
 
 void TChartCanvas::SetFontColor(const QColor& color)
 {
-    fontColor_ = Snap(color.rgb());
+    FontColour = Snap(color.rgb());
 }
 
 void TChartCanvas::TextOut(int x, int y, const QString& text)
 {
     QImage& pixels = Realise();
-    const QFontMetrics metrics(font_, &pixels);
+    const QFontMetrics metrics(CurrentFont, &pixels);
     QPainter painter(&pixels);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), QColor(ToQRgb(PaperColour)));
-    painter.setFont(font_);
-    painter.setPen(QColor(fontColor_));
+    painter.setFont(CurrentFont);
+    painter.setPen(QColor(FontColour));
     painter.drawText(QPoint(x, y + metrics.ascent()), text);
 }
 
 int TChartCanvas::TextWidth(const QString& text) const
 {
-    return QFontMetrics(font_, &Realise()).horizontalAdvance(text);
+    return QFontMetrics(CurrentFont, &Realise()).horizontalAdvance(text);
 }
 
 int TChartCanvas::TextHeight() const
 {
-    return QFontMetrics(font_, &Realise()).height();
+    return QFontMetrics(CurrentFont, &Realise()).height();
 }
 
 void TChartCanvas::SetPenColor(const QColor& color)
 {
-    penColor_ = Snap(color.rgb());
+    PenColour = Snap(color.rgb());
 }
 
 void TChartCanvas::MoveTo(int x, int y)
 {
-    penPosition_ = QPoint(x, y);
+    PenPosition = QPoint(x, y);
 }
 
 void TChartCanvas::Plot(int x, int y)
 {
     if (x >= 0 && x < Width && y >= 0 && y < Height)
-        reinterpret_cast<QRgb*>(pixels_.scanLine(y))[x] = penColor_;
+        reinterpret_cast<QRgb*>(Picture.scanLine(y))[x] = PenColour;
 }
 
 void TChartCanvas::LineTo(int x, int y)
@@ -184,8 +185,8 @@ void TChartCanvas::LineTo(int x, int y)
     // Integer line from the pen to (x, y), one pixel per step along the major axis, end point
     // included, so that a polyline of 36 points shows all 36.
     Realise();
-    const int x0 = penPosition_.x();
-    const int y0 = penPosition_.y();
+    const int x0 = PenPosition.x();
+    const int y0 = PenPosition.y();
     const std::int64_t dx = std::abs(x - x0);
     const std::int64_t dy = std::abs(y - y0);
     const int sx = x >= x0 ? 1 : -1;
@@ -198,7 +199,7 @@ void TChartCanvas::LineTo(int x, int y)
             Plot(x0 + static_cast<int>((2 * i * dx + dy) / (2 * dy)) * sx, y0 + static_cast<int>(i) * sy);
     }
     Plot(x, y);
-    penPosition_ = QPoint(x, y);
+    PenPosition = QPoint(x, y);
 }
 
 const QImage& TChartCanvas::Pixels() const
@@ -212,7 +213,7 @@ QImage TChartCanvas::ToIndexed8() const
     QImage image(Width, Height, QImage::Format_Indexed8);
     image.setColorTable(ChartPalette());
     for (int y = 0; y < Height; ++y) {
-        const auto* source = reinterpret_cast<const QRgb*>(pixels_.constScanLine(y));
+        const auto* source = reinterpret_cast<const QRgb*>(Picture.constScanLine(y));
         uchar* target = image.scanLine(y);
         for (int x = 0; x < Width; ++x)
             target[x] = IndexOf(source[x]);

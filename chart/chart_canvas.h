@@ -39,7 +39,7 @@ public:
 
     // The font is always used without antialiasing, whatever the given font asks for.
     void SetFont(const QFont& font);
-    const QFont& Font() const { return font_; }
+    const QFont& Font() const { return CurrentFont; }
     void SetFontColor(const QColor& color);
     // Text on an opaque white cell as high as the font's line, top-left at (x, y), clipped at
     // the picture's edges.
@@ -64,12 +64,12 @@ private:
     QImage& Realise() const;
     void Plot(int x, int y); // on the picture made
 
-    mutable QImage pixels_;  // Format_RGB32 holding only palette colours, once made
-    mutable QImage pending_; // the assigned 8-bit background not yet copied into pixels_
-    QFont font_;
-    QRgb fontColor_;
-    QRgb penColor_;
-    QPoint penPosition_;
+    mutable QImage Picture;           // Format_RGB32 holding only palette colours, once made
+    mutable QImage PendingBackground; // the assigned 8-bit background not yet copied into Picture
+    QFont CurrentFont;
+    QRgb FontColour;
+    QRgb PenColour;
+    QPoint PenPosition;
 };
 
 } // namespace kondiciogram

@@ -18,8 +18,8 @@
 
 namespace kondiciogram::test {
 
-inline constexpr int kFrame = 6;       // Black frame round the test chart, in chart pixels.
-inline constexpr int kRenderDpi = 150; // Resolution at which the printed PDF is read back.
+inline constexpr int Frame = 6;       // Black frame round the test chart, in chart pixels.
+inline constexpr int RenderDpi = 150; // Resolution at which the printed PDF is read back.
 
 // The chart with a black frame, 8 bits per pixel like the program's, so that the rendered page shows exactly where its
 // edges went.
@@ -28,10 +28,10 @@ inline QImage FramedChart()
     QImage chart = ChartLikeImage().convertToFormat(QImage::Format_RGB32);
     QPainter painter(&chart);
     const QRect all = chart.rect();
-    painter.fillRect(QRect(0, 0, all.width(), kFrame), Qt::black);
-    painter.fillRect(QRect(0, all.height() - kFrame, all.width(), kFrame), Qt::black);
-    painter.fillRect(QRect(0, 0, kFrame, all.height()), Qt::black);
-    painter.fillRect(QRect(all.width() - kFrame, 0, kFrame, all.height()), Qt::black);
+    painter.fillRect(QRect(0, 0, all.width(), Frame), Qt::black);
+    painter.fillRect(QRect(0, all.height() - Frame, all.width(), Frame), Qt::black);
+    painter.fillRect(QRect(0, 0, Frame, all.height()), Qt::black);
+    painter.fillRect(QRect(all.width() - Frame, 0, Frame, all.height()), Qt::black);
     painter.end();
     return chart.convertToFormat(QImage::Format_Indexed8, Palette332(), Qt::ThresholdDither);
 }
@@ -91,7 +91,7 @@ inline QString CheckPrintedPage(const QString& pdfPath, const QImage& chart, con
     QTemporaryDir dir;
     const QString prefix = dir.filePath("page");
     QString out;
-    if (!Run("pdftoppm", {"-r", QString::number(kRenderDpi), "-png", "-singlefile", pdfPath, prefix}, &out)) {
+    if (!Run("pdftoppm", {"-r", QString::number(RenderDpi), "-png", "-singlefile", pdfPath, prefix}, &out)) {
         return "pdftoppm failed: " + out;
     }
     const QImage page = QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
@@ -100,7 +100,7 @@ inline QString CheckPrintedPage(const QString& pdfPath, const QImage& chart, con
     if (page.width() >= page.height())
         return "the page is not portrait";
 
-    const double scale = kRenderDpi / 72.0;
+    const double scale = RenderDpi / 72.0;
     const QRectF where(expected.x() * scale, expected.y() * scale, expected.width() * scale, expected.height() * scale);
     const QRectF outside = where.adjusted(-2, -2, 2, 2);
     for (int y = 0; y < page.height(); ++y) {
@@ -126,8 +126,8 @@ inline QString CheckPrintedPage(const QString& pdfPath, const QImage& chart, con
     for (int i = 1; i < 20; ++i) {
         const double t = i / 20.0;
         const QPoint points[] = {
-            toPage(t * chart.width(), kFrame / 2.0), toPage(t * chart.width(), chart.height() - kFrame / 2.0),
-            toPage(kFrame / 2.0, t * chart.height()), toPage(chart.width() - kFrame / 2.0, t * chart.height())};
+            toPage(t * chart.width(), Frame / 2.0), toPage(t * chart.width(), chart.height() - Frame / 2.0),
+            toPage(Frame / 2.0, t * chart.height()), toPage(chart.width() - Frame / 2.0, t * chart.height())};
         for (const QPoint& p : points) {
             if (!IsDark(page.pixel(p)))
                 return QString("the chart's frame is missing at (%1,%2)").arg(p.x()).arg(p.y());

@@ -22,7 +22,7 @@ namespace kondiciogram {
 
 namespace {
 
-constexpr int kJpegQuality = 90;
+constexpr int JpegQuality = 90;
 
 // libjpeg reports a fatal error by calling error_exit, which by default ends the process; ours jumps back
 // to the compressing function with the message instead.
@@ -105,7 +105,7 @@ bool Compress(TCompressJob& job, const QImage& rgb)
     job.cinfo.input_components = job.inputComponents;
     job.cinfo.in_color_space = job.inputSpace;
     jpeg_set_defaults(&job.cinfo);
-    jpeg_set_quality(&job.cinfo, kJpegQuality, TRUE);
+    jpeg_set_quality(&job.cinfo, JpegQuality, TRUE);
 
     jpeg_start_compress(&job.cinfo, TRUE);
     while (job.cinfo.next_scanline < job.cinfo.image_height) {

@@ -137,7 +137,7 @@ void ExportWindowPrintTest::printUnderADarkTheme()
         const QString prefix = pages.filePath(QStringLiteral("page-%1").arg(look));
         QString output;
         QVERIFY2(Run(QStringLiteral("pdftoppm"),
-                     {QStringLiteral("-r"), QString::number(kRenderDpi), QStringLiteral("-png"),
+                     {QStringLiteral("-r"), QString::number(RenderDpi), QStringLiteral("-png"),
                       QStringLiteral("-singlefile"), pdf, prefix},
                      &output),
                  qPrintable(output));
@@ -153,7 +153,7 @@ void ExportWindowPrintTest::printUnderADarkTheme()
     QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Portrait);
     const QRectF chart = ExpectedChartInPoints(printer);
-    const double scale = kRenderDpi / 72.0;
+    const double scale = RenderDpi / 72.0;
     const QRect cell(int((chart.x() + 32 * chart.width() / 640) * scale), int(chart.y() * scale),
                      int(63 * chart.width() / 640 * scale), int(14 * chart.height() / 480 * scale));
     int dark = 0, white = 0;

@@ -24,18 +24,18 @@ std::string RowName(const char* prefix, long long number)
 
 } // namespace
 
-struct PercentTable {
+struct TPercentTable {
     int period;
     std::vector<int> percentByDistance;
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const PercentTable& c, std::ostream* os)
+void PrintTo(const TPercentTable& c, std::ostream* os)
 {
     *os << "P" << c.period;
 }
 
-class PercentTableTest : public testing::TestWithParam<PercentTable> { };
+class PercentTableTest : public testing::TestWithParam<TPercentTable> { };
 
 TEST_P(PercentTableTest, EveryDistanceOfThePeriod)
 {
@@ -57,23 +57,23 @@ TEST_P(PercentTableTest, EveryDistanceOfThePeriod)
 }
 
 INSTANTIATE_TEST_SUITE_P(Periods, PercentTableTest,
-                         testing::Values(PercentTable{23, {100, 91, 82, 73, 65, 56, 47, 39, 30, 21, 13, 4}},
-                                         PercentTable{28, {100, 92, 85, 78, 71, 64, 57, 50, 42, 35, 28, 21, 14, 7, 0}},
-                                         PercentTable{
+                         testing::Values(TPercentTable{23, {100, 91, 82, 73, 65, 56, 47, 39, 30, 21, 13, 4}},
+                                         TPercentTable{28, {100, 92, 85, 78, 71, 64, 57, 50, 42, 35, 28, 21, 14, 7, 0}},
+                                         TPercentTable{
                                              33, {100, 93, 87, 81, 75, 69, 63, 57, 51, 45, 39, 33, 27, 21, 15, 9, 3}}),
                          [](const auto& row) { return RowName("P", row.param.period); });
 
-struct RatingCase {
+struct TRatingCase {
     int percent;
     const char* rating;
 };
 
-void PrintTo(const RatingCase& c, std::ostream* os)
+void PrintTo(const TRatingCase& c, std::ostream* os)
 {
     *os << c.percent;
 }
 
-class RateAgreementTest : public testing::TestWithParam<RatingCase> { };
+class RateAgreementTest : public testing::TestWithParam<TRatingCase> { };
 
 TEST_P(RateAgreementTest, Bounds)
 {
@@ -81,14 +81,14 @@ TEST_P(RateAgreementTest, Bounds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, RateAgreementTest,
-                         testing::Values(RatingCase{0, "Ziadna zhoda"}, RatingCase{1, "Extremne mala zhoda"},
-                                         RatingCase{15, "Extremne mala zhoda"}, RatingCase{16, "Pomerne nizka zhoda"},
-                                         RatingCase{30, "Pomerne nizka zhoda"}, RatingCase{31, "Obcasna zhoda"},
-                                         RatingCase{45, "Obcasna zhoda"}, RatingCase{46, "Priemerna zhoda"},
-                                         RatingCase{50, "Priemerna zhoda"}, RatingCase{56, "Pomerne vyrovnana zhoda"},
-                                         RatingCase{70, "Pomerne vyrovnana zhoda"}, RatingCase{71, "Optimalna zhoda"},
-                                         RatingCase{85, "Optimalna zhoda"}, RatingCase{87, "Takmer uplna zhoda"},
-                                         RatingCase{99, "Takmer uplna zhoda"}, RatingCase{100, "Uplna zhoda"}),
+                         testing::Values(TRatingCase{0, "Ziadna zhoda"}, TRatingCase{1, "Extremne mala zhoda"},
+                                         TRatingCase{15, "Extremne mala zhoda"}, TRatingCase{16, "Pomerne nizka zhoda"},
+                                         TRatingCase{30, "Pomerne nizka zhoda"}, TRatingCase{31, "Obcasna zhoda"},
+                                         TRatingCase{45, "Obcasna zhoda"}, TRatingCase{46, "Priemerna zhoda"},
+                                         TRatingCase{50, "Priemerna zhoda"}, TRatingCase{56, "Pomerne vyrovnana zhoda"},
+                                         TRatingCase{70, "Pomerne vyrovnana zhoda"}, TRatingCase{71, "Optimalna zhoda"},
+                                         TRatingCase{85, "Optimalna zhoda"}, TRatingCase{87, "Takmer uplna zhoda"},
+                                         TRatingCase{99, "Takmer uplna zhoda"}, TRatingCase{100, "Uplna zhoda"}),
                          [](const auto& row) { return RowName("Percent", row.param.percent); });
 
 TEST(AgreementTest, WorkedExample)

@@ -9,19 +9,19 @@
 
 using namespace kondiciogram;
 
-struct CountCase {
+struct TCountCase {
     const char* name;
     TBirthDate birth;
     std::int64_t days;
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const CountCase& c, std::ostream* os)
+void PrintTo(const TCountCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class CountDaysTest : public testing::TestWithParam<CountCase> { };
+class CountDaysTest : public testing::TestWithParam<TCountCase> { };
 
 TEST_P(CountDaysTest, DaysToReferenceDate)
 {
@@ -30,28 +30,28 @@ TEST_P(CountDaysTest, DaysToReferenceDate)
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedValues, CountDaysTest,
-    testing::Values(CountCase{"Dec31_2000", {31, 12, 2000}, -30}, CountCase{"Dec1_2000", {1, 12, 2000}, 0},
-                    CountCase{"Nov1_2000", {1, 11, 2000}, 30}, CountCase{"Mar1_2000", {1, 3, 2000}, 275},
-                    CountCase{"Feb29_2000", {29, 2, 2000}, 276}, CountCase{"Jan1_2000", {1, 1, 2000}, 335},
-                    CountCase{"Dec31_1999", {31, 12, 1999}, 336},
+    testing::Values(TCountCase{"Dec31_2000", {31, 12, 2000}, -30}, TCountCase{"Dec1_2000", {1, 12, 2000}, 0},
+                    TCountCase{"Nov1_2000", {1, 11, 2000}, 30}, TCountCase{"Mar1_2000", {1, 3, 2000}, 275},
+                    TCountCase{"Feb29_2000", {29, 2, 2000}, 276}, TCountCase{"Jan1_2000", {1, 1, 2000}, 335},
+                    TCountCase{"Dec31_1999", {31, 12, 1999}, 336},
                     // After the reference date the count is exact: minus the days from 1.12.2000.
-                    CountCase{"Jan1_2001", {1, 1, 2001}, -31}, CountCase{"Jul5_2003", {5, 7, 2003}, -946},
-                    CountCase{"Mar1_2004", {1, 3, 2004}, -1186}),
+                    TCountCase{"Jan1_2001", {1, 1, 2001}, -31}, TCountCase{"Jul5_2003", {5, 7, 2003}, -946},
+                    TCountCase{"Mar1_2004", {1, 3, 2004}, -1186}),
     [](const auto& row) { return std::string(row.param.name); });
 
-struct DifferenceCase {
+struct TDifferenceCase {
     const char* name;
     TBirthDate first;
     TBirthDate second;
     std::int64_t difference;
 };
 
-void PrintTo(const DifferenceCase& c, std::ostream* os)
+void PrintTo(const TDifferenceCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class DayDifferenceTest : public testing::TestWithParam<DifferenceCase> { };
+class DayDifferenceTest : public testing::TestWithParam<TDifferenceCase> { };
 
 TEST_P(DayDifferenceTest, SecondMinusFirstAndSwappedOnlyChangesSign)
 {
@@ -61,16 +61,16 @@ TEST_P(DayDifferenceTest, SecondMinusFirstAndSwappedOnlyChangesSign)
 }
 
 INSTANTIATE_TEST_SUITE_P(Differences, DayDifferenceTest,
-                         testing::Values(DifferenceCase{"WorkedExample", {12, 5, 1970}, {3, 11, 1972}, -906},
-                                         DifferenceCase{"SameDay", {3, 11, 1972}, {3, 11, 1972}, 0},
-                                         DifferenceCase{"AcrossYear2000", {31, 12, 1999}, {1, 1, 2001}, -367},
-                                         DifferenceCase{"AcrossReferenceDate", {30, 11, 2000}, {2, 12, 2000}, -2},
-                                         DifferenceCase{"Feb28ToMar1_1900IsOneDay", {28, 2, 1900}, {1, 3, 1900}, -1},
-                                         DifferenceCase{"Across1March1900", {1, 1, 1899}, {1, 1, 1901}, -730},
-                                         DifferenceCase{"Feb28ToMar1_2000IsTwoDays", {28, 2, 2000}, {1, 3, 2000}, -2},
-                                         DifferenceCase{"Across2100", {28, 2, 2100}, {1, 3, 2100}, -1},
-                                         DifferenceCase{"FourHundredYears", {1, 1, 1900}, {1, 1, 2300}, -146097},
-                                         DifferenceCase{"BeyondStdChrono", {1, 1, 32000}, {1, 1, 40000}, -2921940}),
+                         testing::Values(TDifferenceCase{"WorkedExample", {12, 5, 1970}, {3, 11, 1972}, -906},
+                                         TDifferenceCase{"SameDay", {3, 11, 1972}, {3, 11, 1972}, 0},
+                                         TDifferenceCase{"AcrossYear2000", {31, 12, 1999}, {1, 1, 2001}, -367},
+                                         TDifferenceCase{"AcrossReferenceDate", {30, 11, 2000}, {2, 12, 2000}, -2},
+                                         TDifferenceCase{"Feb28ToMar1_1900IsOneDay", {28, 2, 1900}, {1, 3, 1900}, -1},
+                                         TDifferenceCase{"Across1March1900", {1, 1, 1899}, {1, 1, 1901}, -730},
+                                         TDifferenceCase{"Feb28ToMar1_2000IsTwoDays", {28, 2, 2000}, {1, 3, 2000}, -2},
+                                         TDifferenceCase{"Across2100", {28, 2, 2100}, {1, 3, 2100}, -1},
+                                         TDifferenceCase{"FourHundredYears", {1, 1, 1900}, {1, 1, 2300}, -146097},
+                                         TDifferenceCase{"BeyondStdChrono", {1, 1, 32000}, {1, 1, 40000}, -2921940}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // The reference counts on its own, one day at a time from 1 December 2000, with the Gregorian month

@@ -109,19 +109,19 @@ TEST(InputRecordTest, ReadNumberStopsBeforeTheFirstNonDigit)
     EXPECT_EQ(record.ReadChar(), TInputRecord::EndOfRecord);
 }
 
-struct NumberCase {
+struct TNumberCase {
     const char* name;
     const char* text;
     std::optional<std::int32_t> value;
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const NumberCase& c, std::ostream* os)
+void PrintTo(const TNumberCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class ReadNumberTest : public testing::TestWithParam<NumberCase> { };
+class ReadNumberTest : public testing::TestWithParam<TNumberCase> { };
 
 TEST_P(ReadNumberTest, FitsOrIsRejected)
 {
@@ -133,24 +133,24 @@ TEST_P(ReadNumberTest, FitsOrIsRejected)
 }
 
 INSTANTIATE_TEST_SUITE_P(Overflow, ReadNumberTest,
-                         testing::Values(NumberCase{"Max", "2147483647", 2147483647},
-                                         NumberCase{"MaxPlusOne", "2147483648", std::nullopt},
-                                         NumberCase{"WrapsToSmallIn32Bits", "4294969276", std::nullopt},
-                                         NumberCase{"TwentyDigits", "99999999999999999999", std::nullopt},
-                                         NumberCase{"LeadingZerosDoNotOverflow", "0000000000000000001990", 1990}),
+                         testing::Values(TNumberCase{"Max", "2147483647", 2147483647},
+                                         TNumberCase{"MaxPlusOne", "2147483648", std::nullopt},
+                                         TNumberCase{"WrapsToSmallIn32Bits", "4294969276", std::nullopt},
+                                         TNumberCase{"TwentyDigits", "99999999999999999999", std::nullopt},
+                                         TNumberCase{"LeadingZerosDoNotOverflow", "0000000000000000001990", 1990}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-struct RejectCase {
+struct TRejectCase {
     const char* name;
     TFieldTexts fields;
 };
 
-void PrintTo(const RejectCase& c, std::ostream* os)
+void PrintTo(const TRejectCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class RejectTest : public testing::TestWithParam<RejectCase> { };
+class RejectTest : public testing::TestWithParam<TRejectCase> { };
 
 TEST_P(RejectTest, ParseFails)
 {
@@ -159,37 +159,37 @@ TEST_P(RejectTest, ParseFails)
 
 INSTANTIATE_TEST_SUITE_P(
     Rejected, RejectTest,
-    testing::Values(RejectCase{"FirstDayZero", WithDates("0", "5", "1970", "3", "11", "1972")},
-                    RejectCase{"SecondDayZero", WithDates("12", "5", "1970", "0", "11", "1972")},
-                    RejectCase{"FirstDay32", WithDates("32", "5", "1970", "3", "11", "1972")},
-                    RejectCase{"FirstMonthZero", WithDates("12", "0", "1970", "3", "11", "1972")},
-                    RejectCase{"SecondMonth13", WithDates("12", "5", "1970", "3", "13", "1972")},
-                    RejectCase{"FirstYear1879", WithDates("12", "5", "1879", "3", "11", "1972")},
-                    RejectCase{"SecondYear1879", WithDates("12", "5", "1970", "3", "11", "1879")},
-                    RejectCase{"EmptyDay", WithDates("", "5", "1970", "3", "11", "1972")},
-                    RejectCase{"EmptyYear", WithDates("12", "5", "1970", "3", "11", "")},
-                    RejectCase{"AllEmpty", WithDates("", "", "", "", "", "")},
-                    RejectCase{"February31", WithDates("31", "2", "1980", "3", "11", "1972")},
-                    RejectCase{"April31", WithDates("12", "5", "1970", "31", "4", "1990")},
-                    RejectCase{"February30InLeapYear", WithDates("30", "2", "2000", "3", "11", "1972")},
-                    RejectCase{"February29In1999", WithDates("12", "5", "1970", "29", "2", "1999")},
-                    RejectCase{"February29In1900", WithDates("29", "2", "1900", "3", "11", "1972")},
-                    RejectCase{"February29In2100", WithDates("12", "5", "1970", "29", "2", "2100")},
-                    RejectCase{"YearOverflowsIntoRange", WithDates("12", "5", "4294969276", "3", "11", "1972")},
-                    RejectCase{"DayOverflows", WithDates("12", "5", "1970", "4294967299", "11", "1972")}),
+    testing::Values(TRejectCase{"FirstDayZero", WithDates("0", "5", "1970", "3", "11", "1972")},
+                    TRejectCase{"SecondDayZero", WithDates("12", "5", "1970", "0", "11", "1972")},
+                    TRejectCase{"FirstDay32", WithDates("32", "5", "1970", "3", "11", "1972")},
+                    TRejectCase{"FirstMonthZero", WithDates("12", "0", "1970", "3", "11", "1972")},
+                    TRejectCase{"SecondMonth13", WithDates("12", "5", "1970", "3", "13", "1972")},
+                    TRejectCase{"FirstYear1879", WithDates("12", "5", "1879", "3", "11", "1972")},
+                    TRejectCase{"SecondYear1879", WithDates("12", "5", "1970", "3", "11", "1879")},
+                    TRejectCase{"EmptyDay", WithDates("", "5", "1970", "3", "11", "1972")},
+                    TRejectCase{"EmptyYear", WithDates("12", "5", "1970", "3", "11", "")},
+                    TRejectCase{"AllEmpty", WithDates("", "", "", "", "", "")},
+                    TRejectCase{"February31", WithDates("31", "2", "1980", "3", "11", "1972")},
+                    TRejectCase{"April31", WithDates("12", "5", "1970", "31", "4", "1990")},
+                    TRejectCase{"February30InLeapYear", WithDates("30", "2", "2000", "3", "11", "1972")},
+                    TRejectCase{"February29In1999", WithDates("12", "5", "1970", "29", "2", "1999")},
+                    TRejectCase{"February29In1900", WithDates("29", "2", "1900", "3", "11", "1972")},
+                    TRejectCase{"February29In2100", WithDates("12", "5", "1970", "29", "2", "2100")},
+                    TRejectCase{"YearOverflowsIntoRange", WithDates("12", "5", "4294969276", "3", "11", "1972")},
+                    TRejectCase{"DayOverflows", WithDates("12", "5", "1970", "4294967299", "11", "1972")}),
     [](const auto& row) { return std::string(row.param.name); });
 
-struct AcceptCase {
+struct TAcceptCase {
     const char* name;
     TBirthDate date;
 };
 
-void PrintTo(const AcceptCase& c, std::ostream* os)
+void PrintTo(const TAcceptCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class AcceptTest : public testing::TestWithParam<AcceptCase> { };
+class AcceptTest : public testing::TestWithParam<TAcceptCase> { };
 
 TEST_P(AcceptTest, ParsesInEitherPlace)
 {
@@ -204,26 +204,26 @@ TEST_P(AcceptTest, ParsesInEitherPlace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Accepted, AcceptTest,
-                         testing::Values(AcceptCase{"Year1880", {1, 1, 1880}}, AcceptCase{"Year9999", {31, 12, 9999}},
-                                         AcceptCase{"February29In2000", {29, 2, 2000}},
-                                         AcceptCase{"February29In1996", {29, 2, 1996}},
-                                         AcceptCase{"January31", {31, 1, 1950}},
-                                         AcceptCase{"YearBeyondStdChrono", {28, 2, 2000000000}},
-                                         AcceptCase{"LargestYear", {31, 12, 2147483647}}),
+                         testing::Values(TAcceptCase{"Year1880", {1, 1, 1880}}, TAcceptCase{"Year9999", {31, 12, 9999}},
+                                         TAcceptCase{"February29In2000", {29, 2, 2000}},
+                                         TAcceptCase{"February29In1996", {29, 2, 1996}},
+                                         TAcceptCase{"January31", {31, 1, 1950}},
+                                         TAcceptCase{"YearBeyondStdChrono", {28, 2, 2000000000}},
+                                         TAcceptCase{"LargestYear", {31, 12, 2147483647}}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-struct BarCase {
+struct TBarCase {
     const char* name;
     std::string firstName;
     std::string firstMaiden;
 };
 
-void PrintTo(const BarCase& c, std::ostream* os)
+void PrintTo(const TBarCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class BarInFirstNamesTest : public testing::TestWithParam<BarCase> { };
+class BarInFirstNamesTest : public testing::TestWithParam<TBarCase> { };
 
 TEST_P(BarInFirstNamesTest, SecondDateStillComesFromItsFields)
 {
@@ -241,11 +241,11 @@ TEST_P(BarInFirstNamesTest, SecondDateStillComesFromItsFields)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bars, BarInFirstNamesTest,
-                         testing::Values(BarCase{"BarInName", "Jan|Novak", ""},
-                                         BarCase{"BarThenValidDateInName", "Jan|1.1.1990#", ""},
-                                         BarCase{"BarThenInvalidDateInMaiden", "Jan Novak", "|0.0.0"},
-                                         BarCase{"OnlyBars", "||||", "|"},
-                                         BarCase{"HashesAndDigits", "#12.5.1970#", "(sl.) #"}),
+                         testing::Values(TBarCase{"BarInName", "Jan|Novak", ""},
+                                         TBarCase{"BarThenValidDateInName", "Jan|1.1.1990#", ""},
+                                         TBarCase{"BarThenInvalidDateInMaiden", "Jan Novak", "|0.0.0"},
+                                         TBarCase{"OnlyBars", "||||", "|"},
+                                         TBarCase{"HashesAndDigits", "#12.5.1970#", "(sl.) #"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(InputRecordTest, HundredThousandCharacterNames)

@@ -19,22 +19,22 @@ using kondiciogram::test::AddRow;
 namespace kondiciogram {
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-constexpr int kPixelOffset = 14 + 40 + 256 * 4;
+constexpr int Width = 640;
+constexpr int Height = 480;
+constexpr int PixelOffset = 14 + 40 + 256 * 4;
 
-constexpr QRgb kBlack = qRgb(0, 0, 0);
-constexpr QRgb kWhite = qRgb(255, 255, 255);
-constexpr QRgb kNavy = qRgb(0, 0, 128);
-constexpr QRgb kGreen = qRgb(0, 128, 0);
-constexpr QRgb kMaroon = qRgb(128, 0, 0);
-constexpr QRgb kLegendBlue = qRgb(64, 64, 255);
-constexpr QRgb kLime = qRgb(0, 255, 0);
-constexpr QRgb kRed = qRgb(255, 0, 0);
-constexpr QRgb kPurple = qRgb(128, 0, 128);
-constexpr QRgb kDarkRed = qRgb(160, 0, 0);
+constexpr QRgb Black = qRgb(0, 0, 0);
+constexpr QRgb White = qRgb(255, 255, 255);
+constexpr QRgb Navy = qRgb(0, 0, 128);
+constexpr QRgb Green = qRgb(0, 128, 0);
+constexpr QRgb Maroon = qRgb(128, 0, 0);
+constexpr QRgb LegendBlue = qRgb(64, 64, 255);
+constexpr QRgb Lime = qRgb(0, 255, 0);
+constexpr QRgb Red = qRgb(255, 0, 0);
+constexpr QRgb Purple = qRgb(128, 0, 128);
+constexpr QRgb DarkRed = qRgb(160, 0, 0);
 
-constexpr std::array<int, 3> kAxisRows{125, 254, 383};
+constexpr std::array<int, 3> TestAxisRows{125, 254, 383};
 
 QRgb RuleColour(int index)
 {
@@ -43,8 +43,8 @@ QRgb RuleColour(int index)
     return qRgb(rg[(index >> 5) & 7], rg[(index >> 2) & 7], b[index & 3]);
 }
 
-struct Box {
-    int left = kWidth, top = kHeight, right = -1, bottom = -1;
+struct TBox {
+    int left = Width, top = Height, right = -1, bottom = -1;
     bool empty() const { return right < 0; }
 };
 
@@ -54,39 +54,36 @@ class BackgroundTest : public QObject {
     Q_OBJECT
 
 private:
-    QByteArray bytes_;
+    QByteArray Bytes;
 
     quint32 U32(int offset) const
     {
         quint32 v = 0;
         for (int i = 3; i >= 0; --i)
-            v = (v << 8) | static_cast<quint8>(bytes_[offset + i]);
+            v = (v << 8) | static_cast<quint8>(Bytes[offset + i]);
         return v;
     }
     quint32 U16(int offset) const
     {
-        return static_cast<quint8>(bytes_[offset]) | (static_cast<quint8>(bytes_[offset + 1]) << 8);
+        return static_cast<quint8>(Bytes[offset]) | (static_cast<quint8>(Bytes[offset + 1]) << 8);
     }
     QRgb PaletteAt(int index) const
     {
         const int p = 54 + index * 4;
-        return qRgb(static_cast<quint8>(bytes_[p + 2]), static_cast<quint8>(bytes_[p + 1]),
-                    static_cast<quint8>(bytes_[p]));
+        return qRgb(static_cast<quint8>(Bytes[p + 2]), static_cast<quint8>(Bytes[p + 1]),
+                    static_cast<quint8>(Bytes[p]));
     }
     // Rows are stored bottom-up: picture row y is file row 479 - y.
-    int IndexAt(int x, int y) const
-    {
-        return static_cast<quint8>(bytes_[kPixelOffset + (kHeight - 1 - y) * kWidth + x]);
-    }
+    int IndexAt(int x, int y) const { return static_cast<quint8>(Bytes[PixelOffset + (Height - 1 - y) * Width + x]); }
     QRgb At(int x, int y) const { return PaletteAt(IndexAt(x, y)); }
 
     // Bounding box of the non-white pixels in a region (inclusive bounds).
-    Box InkBox(int x0, int y0, int x1, int y1) const
+    TBox InkBox(int x0, int y0, int x1, int y1) const
     {
-        Box box;
+        TBox box;
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
-                if (At(x, y) != kWhite) {
+                if (At(x, y) != White) {
                     box.left = std::min(box.left, x);
                     box.right = std::max(box.right, x);
                     box.top = std::min(box.top, y);
@@ -98,7 +95,7 @@ private:
     {
         int n = 0;
         for (int x = x0; x <= x1; ++x)
-            n += At(x, y) != kWhite;
+            n += At(x, y) != White;
         return n;
     }
     // The first pixel of the region that is not `colour`, for a readable failure message.
@@ -115,7 +112,7 @@ private:
     {
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
-                if (At(x, y) != kWhite && At(x, y) != colour)
+                if (At(x, y) != White && At(x, y) != colour)
                     return QStringLiteral("(%1, %2) is #%3").arg(x).arg(y).arg(At(x, y) & 0xFFFFFF, 6, 16, QChar('0'));
         return {};
     }
@@ -123,9 +120,9 @@ private:
     static void AddPanelRows()
     {
         QTest::addColumn<int>("axis");
-        QTest::newRow("physical panel") << kAxisRows[0];
-        QTest::newRow("emotional panel") << kAxisRows[1];
-        QTest::newRow("intellectual panel") << kAxisRows[2];
+        QTest::newRow("physical panel") << TestAxisRows[0];
+        QTest::newRow("emotional panel") << TestAxisRows[1];
+        QTest::newRow("intellectual panel") << TestAxisRows[2];
     }
 
 private slots:
@@ -133,8 +130,8 @@ private slots:
     {
         QFile file(QStringLiteral(KONDICIOGRAM_BACKGROUND_BMP));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
-        bytes_ = file.readAll();
-        QCOMPARE(bytes_.size(), kPixelOffset + kWidth * kHeight);
+        Bytes = file.readAll();
+        QCOMPARE(Bytes.size(), PixelOffset + Width * Height);
     }
 
     void header_data()
@@ -143,16 +140,16 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<quint32>("expected");
         QTest::newRow("signature BM") << 0 << 2 << quint32('B' | ('M' << 8));
-        QTest::newRow("file size") << 2 << 4 << quint32(kPixelOffset + kWidth * kHeight);
+        QTest::newRow("file size") << 2 << 4 << quint32(PixelOffset + Width * Height);
         QTest::newRow("reserved") << 6 << 4 << quint32(0);
-        QTest::newRow("pixel data offset") << 10 << 4 << quint32(kPixelOffset);
+        QTest::newRow("pixel data offset") << 10 << 4 << quint32(PixelOffset);
         QTest::newRow("40-byte info header") << 14 << 4 << quint32(40);
-        QTest::newRow("width") << 18 << 4 << quint32(kWidth);
-        QTest::newRow("positive height, bottom-up") << 22 << 4 << quint32(kHeight);
+        QTest::newRow("width") << 18 << 4 << quint32(Width);
+        QTest::newRow("positive height, bottom-up") << 22 << 4 << quint32(Height);
         QTest::newRow("one plane") << 26 << 2 << quint32(1);
         QTest::newRow("8 bits per pixel") << 28 << 2 << quint32(8);
         QTest::newRow("no compression") << 30 << 4 << quint32(0);
-        QTest::newRow("image size") << 34 << 4 << quint32(kWidth * kHeight);
+        QTest::newRow("image size") << 34 << 4 << quint32(Width * Height);
         QTest::newRow("256 palette entries") << 46 << 4 << quint32(256);
     }
     void header()
@@ -167,7 +164,7 @@ private slots:
     {
         for (int i = 0; i < 256; ++i) {
             QVERIFY2(PaletteAt(i) == RuleColour(i), qPrintable(QStringLiteral("entry %1").arg(i)));
-            QVERIFY2(bytes_[54 + i * 4 + 3] == 0, qPrintable(QStringLiteral("entry %1 reserved byte").arg(i)));
+            QVERIFY2(Bytes[54 + i * 4 + 3] == 0, qPrintable(QStringLiteral("entry %1 reserved byte").arg(i)));
         }
     }
 
@@ -175,16 +172,16 @@ private slots:
     {
         QTest::addColumn<int>("index");
         QTest::addColumn<QRgb>("colour");
-        QTest::newRow("black") << 0 << kBlack;
-        QTest::newRow("white") << 255 << kWhite;
-        QTest::newRow("navy") << 2 << kNavy;
-        QTest::newRow("green") << 16 << kGreen;
-        QTest::newRow("maroon") << 128 << kMaroon;
-        QTest::newRow("blue (64,64,255)") << 75 << kLegendBlue;
-        QTest::newRow("lime") << 28 << kLime;
-        QTest::newRow("red") << 224 << kRed;
-        QTest::newRow("purple") << 130 << kPurple;
-        QTest::newRow("dark red (160,0,0)") << 160 << kDarkRed;
+        QTest::newRow("black") << 0 << Black;
+        QTest::newRow("white") << 255 << White;
+        QTest::newRow("navy") << 2 << Navy;
+        QTest::newRow("green") << 16 << Green;
+        QTest::newRow("maroon") << 128 << Maroon;
+        QTest::newRow("blue (64,64,255)") << 75 << LegendBlue;
+        QTest::newRow("lime") << 28 << Lime;
+        QTest::newRow("red") << 224 << Red;
+        QTest::newRow("purple") << 130 << Purple;
+        QTest::newRow("dark red (160,0,0)") << 160 << DarkRed;
         QTest::newRow("clBlue for the chart") << 3 << qRgb(0, 0, 255);
     }
     void layoutColoursAreExactEntries()
@@ -197,8 +194,8 @@ private slots:
     void onlyLayoutColoursAreUsed()
     {
         const QSet<int> allowed{0, 255, 2, 16, 128, 75, 28, 224, 130, 160};
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
                 QVERIFY2(allowed.contains(IndexAt(x, y)),
                          qPrintable(QStringLiteral("(%1, %2) uses entry %3").arg(x).arg(y).arg(IndexAt(x, y))));
     }
@@ -208,18 +205,18 @@ private slots:
         QTest::addColumn<int>("x");
         QTest::addColumn<int>("y");
         QTest::addColumn<QRgb>("colour");
-        QTest::newRow("left top stroke start") << 0 << 4 << kNavy;
-        QTest::newRow("left top stroke end") << 24 << 9 << kNavy;
-        QTest::newRow("left middle stroke start") << 0 << 14 << kGreen;
-        QTest::newRow("left middle stroke end") << 24 << 14 << kGreen;
-        QTest::newRow("left bottom stroke start") << 0 << 23 << kMaroon;
-        QTest::newRow("left bottom stroke end") << 24 << 18 << kMaroon;
-        QTest::newRow("right top stroke start") << 533 << 9 << kLegendBlue;
-        QTest::newRow("right top stroke end") << 558 << 4 << kLegendBlue;
-        QTest::newRow("right middle stroke start") << 533 << 14 << kLime;
-        QTest::newRow("right middle stroke end") << 558 << 14 << kLime;
-        QTest::newRow("right bottom stroke start") << 533 << 18 << kRed;
-        QTest::newRow("right bottom stroke end") << 558 << 23 << kRed;
+        QTest::newRow("left top stroke start") << 0 << 4 << Navy;
+        QTest::newRow("left top stroke end") << 24 << 9 << Navy;
+        QTest::newRow("left middle stroke start") << 0 << 14 << Green;
+        QTest::newRow("left middle stroke end") << 24 << 14 << Green;
+        QTest::newRow("left bottom stroke start") << 0 << 23 << Maroon;
+        QTest::newRow("left bottom stroke end") << 24 << 18 << Maroon;
+        QTest::newRow("right top stroke start") << 533 << 9 << LegendBlue;
+        QTest::newRow("right top stroke end") << 558 << 4 << LegendBlue;
+        QTest::newRow("right middle stroke start") << 533 << 14 << Lime;
+        QTest::newRow("right middle stroke end") << 558 << 14 << Lime;
+        QTest::newRow("right bottom stroke start") << 533 << 18 << Red;
+        QTest::newRow("right bottom stroke end") << 558 << 23 << Red;
     }
     void legendEndPoints()
     {
@@ -237,8 +234,8 @@ private slots:
         QTest::addColumn<QRgb>("top");
         QTest::addColumn<QRgb>("middle");
         QTest::addColumn<QRgb>("bottom");
-        QTest::newRow("left legend") << 0 << 24 << kNavy << kGreen << kMaroon;
-        QTest::newRow("right legend") << 533 << 558 << kLegendBlue << kLime << kRed;
+        QTest::newRow("left legend") << 0 << 24 << Navy << Green << Maroon;
+        QTest::newRow("right legend") << 533 << 558 << LegendBlue << Lime << Red;
     }
     void legendStrokesAreContinuous()
     {
@@ -257,7 +254,7 @@ private slots:
                     ++count[stroke];
                     row[stroke] = y;
                 } else {
-                    QVERIFY2(c == kWhite, qPrintable(QStringLiteral("stray pixel at (%1, %2)").arg(x).arg(y)));
+                    QVERIFY2(c == White, qPrintable(QStringLiteral("stray pixel at (%1, %2)").arg(x).arg(y)));
                 }
             }
             for (int s = 0; s < 3; ++s)
@@ -268,10 +265,10 @@ private slots:
 
     void headerBandIsClearOutsideItsElements()
     {
-        QCOMPARE(FirstOther(25, 0, 532, 31, kWhite), QString());
-        QCOMPARE(FirstOther(559, 0, 608, 31, kWhite), QString());
-        QCOMPARE(FirstOther(559, 31, 639, 31, kWhite), QString());
-        QCOMPARE(FirstOther(0, 57, 639, kAxisRows[0] - 51, kWhite), QString());
+        QCOMPARE(FirstOther(25, 0, 532, 31, White), QString());
+        QCOMPARE(FirstOther(559, 0, 608, 31, White), QString());
+        QCOMPARE(FirstOther(559, 31, 639, 31, White), QString());
+        QCOMPARE(FirstOther(0, 57, 639, TestAxisRows[0] - 51, White), QString());
     }
 
     void rules_data()
@@ -283,8 +280,8 @@ private slots:
     void rules()
     {
         QFETCH(int, row);
-        QCOMPARE(FirstOther(0, row, 558, row, kBlack), QString());
-        QCOMPARE(FirstOther(559, row, 639, row, kWhite), QString());
+        QCOMPARE(FirstOther(0, row, 558, row, Black), QString());
+        QCOMPARE(FirstOther(559, row, 639, row, White), QString());
     }
 
     void emblem()
@@ -292,20 +289,20 @@ private slots:
         int black = 0;
         for (int y = 0; y <= 30; ++y)
             for (int x = 609; x <= 639; ++x) {
-                QVERIFY(At(x, y) == kBlack || At(x, y) == kWhite);
-                black += At(x, y) == kBlack;
+                QVERIFY(At(x, y) == Black || At(x, y) == White);
+                black += At(x, y) == Black;
             }
         // Half a disc of ~31 px plus its rim; an empty or solid box would fall far outside.
         QVERIFY2(black > 31 * 31 * 3 / 10 && black < 31 * 31 * 7 / 10, qPrintable(QString::number(black)));
         // A disc touching all four sides of its box, with the box's corners left white.
-        QCOMPARE(At(609, 15), kBlack);
-        QCOMPARE(At(639, 15), kBlack);
-        QCOMPARE(At(624, 0), kBlack);
-        QCOMPARE(At(624, 30), kBlack);
-        QCOMPARE(At(609, 0), kWhite);
-        QCOMPARE(At(639, 0), kWhite);
-        QCOMPARE(At(609, 30), kWhite);
-        QCOMPARE(At(639, 30), kWhite);
+        QCOMPARE(At(609, 15), Black);
+        QCOMPARE(At(639, 15), Black);
+        QCOMPARE(At(624, 0), Black);
+        QCOMPARE(At(624, 30), Black);
+        QCOMPARE(At(609, 0), White);
+        QCOMPARE(At(639, 0), White);
+        QCOMPARE(At(609, 30), White);
+        QCOMPARE(At(639, 30), White);
     }
 
     void texts_data()
@@ -319,12 +316,12 @@ private slots:
         QTest::addColumn<int>("bottom");
         QTest::addColumn<int>("length");
         QTest::addColumn<QRgb>("colour");
-        test::AddRow("Spracovane dna:", 0, 33, 207, 55, 0, 43, 50, 15, kMaroon);
-        test::AddRow("title", 208, 33, 558, 55, 214, 43, 50, 39, kPurple);
-        const int a[3] = {kAxisRows[0], kAxisRows[1], kAxisRows[2]};
-        test::AddRow("Fyzicky cyklus:", 0, a[0] + 51, 639, a[0] + 70, 31, a[0] + 54, a[0] + 61, 15, kNavy);
-        test::AddRow("Emocionalny cyklus:", 0, a[1] + 51, 639, a[1] + 70, 31, a[1] + 54, a[1] + 61, 19, kGreen);
-        test::AddRow("Intelektualny cyklus:", 0, a[2] + 51, 639, a[2] + 66, 31, a[2] + 54, a[2] + 61, 21, kDarkRed);
+        test::AddRow("Spracovane dna:", 0, 33, 207, 55, 0, 43, 50, 15, Maroon);
+        test::AddRow("title", 208, 33, 558, 55, 214, 43, 50, 39, Purple);
+        const int a[3] = {TestAxisRows[0], TestAxisRows[1], TestAxisRows[2]};
+        test::AddRow("Fyzicky cyklus:", 0, a[0] + 51, 639, a[0] + 70, 31, a[0] + 54, a[0] + 61, 15, Navy);
+        test::AddRow("Emocionalny cyklus:", 0, a[1] + 51, 639, a[1] + 70, 31, a[1] + 54, a[1] + 61, 19, Green);
+        test::AddRow("Intelektualny cyklus:", 0, a[2] + 51, 639, a[2] + 66, 31, a[2] + 54, a[2] + 61, 21, DarkRed);
     }
     // A text's ink starts at its x, fills exactly its glyph rows, spans its characters at 8 px pitch
     // and is all in its colour.
@@ -339,7 +336,7 @@ private slots:
         QFETCH(int, bottom);
         QFETCH(int, length);
         QFETCH(QRgb, colour);
-        const Box box = InkBox(regionLeft, regionTop, regionRight, regionBottom);
+        const TBox box = InkBox(regionLeft, regionTop, regionRight, regionBottom);
         QVERIFY(!box.empty());
         QCOMPARE(box.left, x);
         QCOMPARE(box.top, top);
@@ -354,10 +351,10 @@ private slots:
     {
         QFETCH(int, axis);
         const int a = axis;
-        QCOMPARE(FirstOther(0, a, 639, a, kBlack), QString());
-        QCOMPARE(FirstOther(31, a - 50, 31, a + 50, kBlack), QString());
-        QCOMPARE(At(31, a - 51), kWhite);
-        QCOMPARE(At(31, a + 51), kWhite);
+        QCOMPARE(FirstOther(0, a, 639, a, Black), QString());
+        QCOMPARE(FirstOther(31, a - 50, 31, a + 50, Black), QString());
+        QCOMPARE(At(31, a - 51), White);
+        QCOMPARE(At(31, a + 51), White);
     }
 
     void verticalTicks_data() { AddPanelRows(); }
@@ -371,10 +368,10 @@ private slots:
             const int d = y - axis;
             const bool tick = d % 5 == 0 && d >= -45 && d <= 45;
             ticks += tick;
-            const QRgb expected = tick ? kBlack : kWhite;
+            const QRgb expected = tick ? Black : White;
             for (int x : {29, 30, 32, 33})
                 QVERIFY2(At(x, y) == expected, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
-            QVERIFY2(At(28, y) == kWhite && At(34, y) == kWhite, qPrintable(QStringLiteral("row %1").arg(y)));
+            QVERIFY2(At(28, y) == White && At(34, y) == White, qPrintable(QStringLiteral("row %1").arg(y)));
         }
         QCOMPARE(ticks, 18);
     }
@@ -390,11 +387,11 @@ private slots:
             for (int d = -4; d <= 4; ++d) {
                 if (d == 0)
                     continue;
-                const QRgb expected = std::abs(d) <= reach ? kBlack : kWhite;
+                const QRgb expected = std::abs(d) <= reach ? Black : White;
                 QVERIFY2(At(x, axis + d) == expected, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(axis + d)));
             }
         }
-        QCOMPARE(At(556, axis - 2), kBlack); // day 35
+        QCOMPARE(At(556, axis - 2), Black); // day 35
     }
 
     // The numbers 1, 5, ..., 35 sit centred under their ticks on their glyph rows and nothing else does.
@@ -409,14 +406,14 @@ private slots:
         QCOMPARE(InkInRow(34, 600, bottom + 1), 0);
         QVERIFY(InkInRow(34, 600, top) > 0);
         QVERIFY(InkInRow(34, 600, bottom) > 0);
-        QCOMPARE(FirstInkNot(34, top, 600, bottom, kBlack), QString());
+        QCOMPARE(FirstInkNot(34, top, 600, bottom, Black), QString());
 
         std::vector<std::pair<int, int>> clusters; // first and last inked column
         int blankRun = 1000;
         for (int x = 34; x <= 600; ++x) {
             bool ink = false;
             for (int y = top; y <= bottom; ++y)
-                ink = ink || At(x, y) != kWhite;
+                ink = ink || At(x, y) != White;
             if (!ink) {
                 ++blankRun;
                 continue;
@@ -446,19 +443,19 @@ private slots:
     {
         QFETCH(int, axis);
         const int a = axis;
-        const Box up = InkBox(0, a - 50, 28, a - 1);
+        const TBox up = InkBox(0, a - 50, 28, a - 1);
         QVERIFY(up.left >= 9 && up.right <= 23);
         QCOMPARE(up.top, a - 45);
         QCOMPARE(up.bottom, a - 24);
         QVERIFY(InkInRow(0, 28, a - 39) > 0);
         QCOMPARE(InkInRow(0, 28, a - 38), 0); // the label ends at a - 39, the arrow starts below it
-        const Box down = InkBox(0, a + 1, 28, a + 50);
+        const TBox down = InkBox(0, a + 1, 28, a + 50);
         QVERIFY(down.left >= 9 && down.right <= 23);
         QCOMPARE(down.top, a + 23);
         QCOMPARE(down.bottom, a + 43);
         QVERIFY(InkInRow(0, 28, a + 37) > 0);
         QCOMPARE(InkInRow(0, 28, a + 36), 0);
-        QCOMPARE(FirstInkNot(0, a - 50, 28, a + 50, kBlack), QString());
+        QCOMPARE(FirstInkNot(0, a - 50, 28, a + 50, Black), QString());
 
         // An arrow's head is its widest part and lies at the end next to the label.
         const auto widestRow = [&](int from, int to) {
@@ -476,19 +473,19 @@ private slots:
     void dayArrow()
     {
         QFETCH(int, axis);
-        const Box box = InkBox(601, axis + 1, 639, axis + 30);
+        const TBox box = InkBox(601, axis + 1, 639, axis + 30);
         QCOMPARE(box.left, 604);
         QCOMPARE(box.right, 629);
         QCOMPARE(box.top, axis + 3);
         QCOMPARE(box.bottom, axis + 18);
-        QCOMPARE(FirstInkNot(601, axis + 1, 639, axis + 30, kBlack), QString());
+        QCOMPARE(FirstInkNot(601, axis + 1, 639, axis + 30, Black), QString());
         // The shaft runs the arrow's full width somewhere in its upper half, "dni" is below it.
         bool shaft = false;
         for (int y = axis + 3; y <= axis + 10; ++y)
             shaft = shaft || InkInRow(604, 629, y) >= 24;
         QVERIFY(shaft);
         QVERIFY(InkInRow(604, 629, axis + 18) > 0);
-        QCOMPARE(At(629, axis + 18), kWhite);
+        QCOMPARE(At(629, axis + 18), White);
     }
 
     // The areas the curves are later drawn on are empty.
@@ -496,25 +493,25 @@ private slots:
     void plotAreasAreWhite()
     {
         QFETCH(int, axis);
-        QCOMPARE(FirstOther(34, axis - 50, 639, axis - 4, kWhite), QString());
-        QCOMPARE(FirstOther(34, axis + 15, 600, axis + 53, kWhite), QString());
-        QCOMPARE(FirstOther(34, axis + 19, 639, axis + 53, kWhite), QString());
+        QCOMPARE(FirstOther(34, axis - 50, 639, axis - 4, White), QString());
+        QCOMPARE(FirstOther(34, axis + 15, 600, axis + 53, White), QString());
+        QCOMPARE(FirstOther(34, axis + 19, 639, axis + 53, White), QString());
     }
 
-    void whiteBelowRow450() { QCOMPARE(FirstOther(0, 451, 639, 479, kWhite), QString()); }
+    void whiteBelowRow450() { QCOMPARE(FirstOther(0, 451, 639, 479, White), QString()); }
 
     // The chart library loads this file through Qt: it must come out as the same indexed picture.
     // The PNG beside the test is for looking at the background.
     void readsAsIndexedImageInQt()
     {
         const QImage image(QStringLiteral(KONDICIOGRAM_BACKGROUND_BMP));
-        QCOMPARE(image.size(), QSize(kWidth, kHeight));
+        QCOMPARE(image.size(), QSize(Width, Height));
         QCOMPARE(image.format(), QImage::Format_Indexed8);
         QCOMPARE(image.colorCount(), 256);
         for (int i = 0; i < 256; ++i)
             QCOMPARE(image.color(i), RuleColour(i) | 0xFF000000u);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
                 if (image.pixelIndex(x, y) != IndexAt(x, y))
                     QFAIL(qPrintable(QStringLiteral("(%1, %2) differs").arg(x).arg(y)));
         QVERIFY(image.save(QStringLiteral(KONDICIOGRAM_BACKGROUND_PNG), "PNG"));

@@ -35,19 +35,19 @@ std::uint8_t Index(TColour c)
     return static_cast<std::uint8_t>(index);
 }
 
-const std::uint8_t kLine = Index(LineColour);
-const std::uint8_t kPaper = Index(PaperColour);
+const std::uint8_t LineInk = Index(LineColour);
+const std::uint8_t PaperInk = Index(PaperColour);
 
 // Glyphs of the 8-pixel-pitch chart font, 5 columns wide before emboldening. Rows 0-6 hold capitals,
 // digits and ascenders (lower case starts at row 2); row 7 is the descender row of g, p and y.
 // A glyph given 6 columns wide is already bold and is not emboldened again (m would fill in).
-struct Glyph {
+struct TGlyph {
     std::array<std::string_view, 8> rows;
 };
 
-const std::map<char, Glyph>& Font()
+const std::map<char, TGlyph>& Font()
 {
-    static const std::map<char, Glyph> font{
+    static const std::map<char, TGlyph> font{
         {' ', {{".....", ".....", ".....", ".....", ".....", ".....", ".....", "....."}}},
         {'+', {{".....", "..#..", "..#..", "#####", "..#..", "..#..", ".....", "....."}}},
         {'-', {{".....", ".....", ".....", "#####", ".....", ".....", ".....", "....."}}},
@@ -91,18 +91,18 @@ const std::map<char, Glyph>& Font()
     return font;
 }
 
-constexpr int kPitch = 8;
-constexpr int kInkWidth = 6; // 5 columns plus the emboldening shift
+constexpr int Pitch = 8;
+constexpr int GlyphInkWidth = 6; // 5 columns plus the emboldening shift
 
-class Canvas {
+class TCanvas {
 public:
-    Canvas() : pixels_(static_cast<std::size_t>(ChartWidth) * ChartHeight, kPaper) { }
+    TCanvas() : Indexes(static_cast<std::size_t>(ChartWidth) * ChartHeight, PaperInk) { }
 
     void Set(int x, int y, std::uint8_t colour)
     {
         if (x < 0 || x >= ChartWidth || y < 0 || y >= ChartHeight)
             throw std::logic_error("drawing outside the picture");
-        pixels_[static_cast<std::size_t>(y) * ChartWidth + x] = colour;
+        Indexes[static_cast<std::size_t>(y) * ChartWidth + x] = colour;
     }
 
     // Both end points are drawn: the layout names the first and the last pixel of every stroke.
@@ -141,7 +141,7 @@ public:
                 throw std::logic_error(std::string("no glyph for '") + ch + "'");
             for (int row = 0; row < 8; ++row) {
                 const std::string_view bits = it->second.rows[row];
-                const bool preBold = bits.size() == kInkWidth;
+                const bool preBold = bits.size() == GlyphInkWidth;
                 for (int col = 0; col < static_cast<int>(bits.size()); ++col) {
                     if (bits[col] != '#')
                         continue;
@@ -150,23 +150,23 @@ public:
                         Set(x + col + 1, top + row, colour);
                 }
             }
-            x += kPitch;
+            x += Pitch;
         }
         return x;
     }
 
     static int InkWidth(std::string_view text)
     {
-        return text.empty() ? 0 : static_cast<int>(text.size() - 1) * kPitch + kInkWidth;
+        return text.empty() ? 0 : static_cast<int>(text.size() - 1) * Pitch + GlyphInkWidth;
     }
 
-    const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+    const std::vector<std::uint8_t>& Pixels() const { return Indexes; }
 
 private:
-    std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t> Indexes; // palette indexes, row by row from the top
 };
 
-void DrawLegends(Canvas& c)
+void DrawLegends(TCanvas& c)
 {
     c.Line(0, 4, 24, 9, Index(CycleColours[0].firstLegend));
     c.Line(0, 14, 24, 14, Index(CycleColours[1].firstLegend));
@@ -179,28 +179,28 @@ void DrawLegends(Canvas& c)
 
 // A yin-yang disc in the box x 609-639, y 0-30, decided per pixel in integer units of a quarter pixel
 // so that no floating point rounding can move a pixel between machines.
-void DrawEmblem(Canvas& c)
+void DrawEmblem(TCanvas& c)
 {
     constexpr int cx = 624;
     constexpr int cy = 15;
-    constexpr int kScale = 4;
+    constexpr int Scale = 4;
     constexpr int R = 62;    // disc radius, 15.5 px: the disc just fills x 609-639 and y 0-30
-    constexpr int kRim = 4;  // 1 px black rim keeps the white half from melting into the page
+    constexpr int Rim = 4;   // 1 px black rim keeps the white half from melting into the page
     constexpr int r = R / 2; // the two half-size circles that shape the S curve
     constexpr int dot = 10;  // the small eyes, 2.5 px
     const auto sq = [](int v) { return v * v; };
 
     for (int y = 0; y <= 30; ++y) {
         for (int x = 609; x <= 639; ++x) {
-            const int dx = (x - cx) * kScale;
-            const int dy = (y - cy) * kScale;
+            const int dx = (x - cx) * Scale;
+            const int dy = (y - cy) * Scale;
             const int d2 = sq(dx) + sq(dy);
             if (d2 > sq(R))
                 continue;
             const int top2 = sq(dx) + sq(dy + r);    // centre (0, -R/2)
             const int bottom2 = sq(dx) + sq(dy - r); // centre (0, +R/2)
             bool black;
-            if (d2 > sq(R - kRim))
+            if (d2 > sq(R - Rim))
                 black = true;
             else if (top2 <= sq(dot))
                 black = true;
@@ -213,79 +213,79 @@ void DrawEmblem(Canvas& c)
             else
                 black = dx > 0;
             if (black)
-                c.Set(x, y, kLine);
+                c.Set(x, y, LineInk);
         }
     }
 }
 
-void DrawHeader(Canvas& c)
+void DrawHeader(TCanvas& c)
 {
-    c.HLine(0, 558, 32, kLine);
-    c.HLine(0, 558, 56, kLine);
+    c.HLine(0, 558, 32, LineInk);
+    c.HLine(0, 558, 56, LineInk);
     c.Text(0, 43, "Spracovane dna:", Index(TimeColour));
     c.Text(214, 43, "Zhodnost kondiciogramov - celkova zhoda", Index(OverallColour));
 }
 
-constexpr int kScaleX0 = 9;      // left edge of the +9 / -9 labels and their arrows
-constexpr int kScaleArrowX = 15; // shaft under the middle of the two-character label
+constexpr int ScaleX0 = 9;      // left edge of the +9 / -9 labels and their arrows
+constexpr int ScaleArrowX = 15; // shaft under the middle of the two-character label
 // The vertical axis runs one unit past the scale's ends.
-constexpr int kAxisReach = (ScaleUnits + 1) * UnitStep;
+constexpr int AxisReach = (ScaleUnits + 1) * UnitStep;
 
 // Arrows have a 2 px shaft and a solid head so they carry the same weight as the bold labels.
 // Vertical arrows occupy columns x and x + 1; the head widens by one pixel a side per row.
-void DrawVerticalArrow(Canvas& c, int x, int tipY, int tailY)
+void DrawVerticalArrow(TCanvas& c, int x, int tipY, int tailY)
 {
     const int step = tailY > tipY ? 1 : -1;
     for (int i = 0; i <= 3; ++i)
-        c.HLine(x - i, x + 1 + i, tipY + step * i, kLine);
-    c.VLine(x, tipY, tailY, kLine);
-    c.VLine(x + 1, tipY, tailY, kLine);
+        c.HLine(x - i, x + 1 + i, tipY + step * i, LineInk);
+    c.VLine(x, tipY, tailY, LineInk);
+    c.VLine(x + 1, tipY, tailY, LineInk);
 }
 
 // Rightward arrow on rows y and y + 1 from tailX to the tip at tipX.
-void DrawRightArrow(Canvas& c, int tailX, int tipX, int y)
+void DrawRightArrow(TCanvas& c, int tailX, int tipX, int y)
 {
     for (int i = 0; i <= 3; ++i)
-        c.VLine(tipX - i, y - i, y + 1 + i, kLine);
-    c.HLine(tailX, tipX, y, kLine);
-    c.HLine(tailX, tipX, y + 1, kLine);
+        c.VLine(tipX - i, y - i, y + 1 + i, LineInk);
+    c.HLine(tailX, tipX, y, LineInk);
+    c.HLine(tailX, tipX, y + 1, LineInk);
 }
 
-void DrawPanel(Canvas& c, int a, std::string_view cycleLabel, std::uint8_t labelColour)
+void DrawPanel(TCanvas& c, int a, std::string_view cycleLabel, std::uint8_t labelColour)
 {
-    c.HLine(0, ChartWidth - 1, a, kLine);
-    c.VLine(AxisX, a - kAxisReach, a + kAxisReach, kLine);
+    c.HLine(0, ChartWidth - 1, a, LineInk);
+    c.VLine(AxisX, a - AxisReach, a + AxisReach, LineInk);
     for (int k = 1; k <= ScaleUnits; ++k) {
-        c.HLine(AxisX - 2, AxisX + 2, a - UnitStep * k, kLine);
-        c.HLine(AxisX - 2, AxisX + 2, a + UnitStep * k, kLine);
+        c.HLine(AxisX - 2, AxisX + 2, a - UnitStep * k, LineInk);
+        c.HLine(AxisX - 2, AxisX + 2, a + UnitStep * k, LineInk);
     }
 
     // Scale ends: the label sits at the end of the scale, the arrow points from the axis towards it.
-    c.Text(kScaleX0, a - 45, "+9", kLine);
-    DrawVerticalArrow(c, kScaleArrowX, a - 36, a - 24);
-    c.Text(kScaleX0, a + 37, "-9", kLine);
-    DrawVerticalArrow(c, kScaleArrowX, a + 35, a + 23);
+    c.Text(ScaleX0, a - 45, "+9", LineInk);
+    DrawVerticalArrow(c, ScaleArrowX, a - 36, a - 24);
+    c.Text(ScaleX0, a + 37, "-9", LineInk);
+    DrawVerticalArrow(c, ScaleArrowX, a + 35, a + 23);
 
     for (int day = 1; day <= ChartDays; ++day) {
         const int x = AxisX + DayStep * day;
         const int reach = day % 10 == 0 ? 3 : 2;
-        c.VLine(x, a - reach, a + reach, kLine);
+        c.VLine(x, a - reach, a + reach, LineInk);
         if (day == 1 || day % 5 == 0) {
             const std::string number = std::to_string(day);
-            c.Text(x - Canvas::InkWidth(number) / 2, a + 8, number, kLine);
+            c.Text(x - TCanvas::InkWidth(number) / 2, a + 8, number, LineInk);
         }
     }
 
     // "dni" under an arrow that continues the day axis' direction.
     DrawRightArrow(c, 604, 629, a + 6);
-    c.Text(617 - Canvas::InkWidth("dni") / 2, a + 12, "dni", kLine);
+    c.Text(617 - TCanvas::InkWidth("dni") / 2, a + 12, "dni", LineInk);
 
     c.Text(AxisX, a + 54, cycleLabel, labelColour);
 }
 
-Canvas DrawBackground()
+TCanvas DrawBackground()
 {
-    Canvas c;
+    TCanvas c;
     DrawLegends(c);
     DrawEmblem(c);
     DrawHeader(c);
@@ -307,34 +307,34 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
         out.push_back(static_cast<std::uint8_t>((v >> shift) & 0xFF));
 }
 
-std::vector<std::uint8_t> EncodeBmp(const Canvas& c)
+std::vector<std::uint8_t> EncodeBmp(const TCanvas& c)
 {
-    constexpr std::uint32_t kFileHeader = 14;
-    constexpr std::uint32_t kInfoHeader = 40;
-    constexpr std::uint32_t kPalette = 256 * 4;
-    constexpr std::uint32_t kStride = ChartWidth; // already a multiple of 4, no row padding
-    constexpr std::uint32_t kImage = kStride * ChartHeight;
-    constexpr std::uint32_t kOffset = kFileHeader + kInfoHeader + kPalette;
-    constexpr std::uint32_t kPixelsPerMetre = 3780; // 96 dpi
+    constexpr std::uint32_t FileHeaderSize = 14;
+    constexpr std::uint32_t InfoHeaderSize = 40;
+    constexpr std::uint32_t PaletteBytes = 256 * 4;
+    constexpr std::uint32_t Stride = ChartWidth; // already a multiple of 4, no row padding
+    constexpr std::uint32_t ImageSize = Stride * ChartHeight;
+    constexpr std::uint32_t PixelsOffset = FileHeaderSize + InfoHeaderSize + PaletteBytes;
+    constexpr std::uint32_t PixelsPerMetre = 3780; // 96 dpi
 
     std::vector<std::uint8_t> out;
-    out.reserve(kOffset + kImage);
+    out.reserve(PixelsOffset + ImageSize);
     out.push_back('B');
     out.push_back('M');
-    Put32(out, kOffset + kImage);
+    Put32(out, PixelsOffset + ImageSize);
     Put16(out, 0);
     Put16(out, 0);
-    Put32(out, kOffset);
+    Put32(out, PixelsOffset);
 
-    Put32(out, kInfoHeader);
+    Put32(out, InfoHeaderSize);
     Put32(out, ChartWidth);
     Put32(out, ChartHeight); // positive: rows stored bottom-up
     Put16(out, 1);           // planes
     Put16(out, 8);           // bits per pixel
     Put32(out, 0);           // BI_RGB
-    Put32(out, kImage);
-    Put32(out, kPixelsPerMetre);
-    Put32(out, kPixelsPerMetre);
+    Put32(out, ImageSize);
+    Put32(out, PixelsPerMetre);
+    Put32(out, PixelsPerMetre);
     Put32(out, 256); // colours used
     Put32(out, 0);   // all colours important
 

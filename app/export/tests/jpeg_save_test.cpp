@@ -29,14 +29,13 @@ using test::ReadAll;
 namespace {
 
 // Annex K of the JPEG standard, natural (row by row) order.
-constexpr int kLuminance[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
-                                14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
-                                18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
-                                49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
-constexpr int kChrominance[64] = {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99,
-                                  24, 26, 56, 99, 99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99,
-                                  99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
-                                  99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+constexpr int Luminance[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                               14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                               18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+                               49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+constexpr int Chrominance[64] = {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99, 99, 99,
+                                 99, 99, 47, 66, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+                                 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
 
 // The IJG quality scaling, baseline-limited to 1..255.
 std::array<int, 64> Scaled(const int (&basic)[64], int quality)
@@ -159,8 +158,8 @@ void JpegSaveTest::writtenFileIsBaselineJfifAtQuality90()
     QVERIFY(!decoded.progressive);
     QVERIFY(decoded.jfif);
     QCOMPARE(decoded.quantIndex, (std::array<int, 3>{0, 1, 1}));
-    QCOMPARE(decoded.quant[0], Scaled(kLuminance, 90));
-    QCOMPARE(decoded.quant[1], Scaled(kChrominance, 90));
+    QCOMPARE(decoded.quant[0], Scaled(Luminance, 90));
+    QCOMPARE(decoded.quant[1], Scaled(Chrominance, 90));
 }
 
 void JpegSaveTest::pixelsMatchTheChart()
