@@ -10,7 +10,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 command -v clang-format >/dev/null || { echo "missing clang-format (scripts/install-deps.sh installs it)" >&2; exit 1; }
 
 cd "$top"
-mapfile -t files < <(find app bench calc chart -name '*.cpp' -o -name '*.h' | sort)
+mapfile -t files < <(find app bench calc chart testing -name '*.cpp' -o -name '*.h' | sort)
 if [ "${1:-}" = --check ]; then
   if report=$(clang-format --style=file --dry-run --Werror "${files[@]}" 2>&1); then
     echo "${#files[@]} files formatted as .clang-format says"
