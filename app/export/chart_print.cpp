@@ -10,12 +10,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#ifdef KONDICIOGRAM_WITH_CUPS
-#include <cups/cups.h>
-#include <dlfcn.h>
-
 #include <optional>
-#endif
+
+#include "chart_print_refusal.h"
 
 namespace kondiciogram {
 
@@ -28,27 +25,6 @@ TPrintResult Failure(const QString& printer, const QString& reason)
     return {false, QCoreApplication::translate("kondiciogram", "Graf sa nepodarilo vytlacit na tlaciarni \"%1\": %2")
                        .arg(printer, reason)};
 }
-
-#ifdef KONDICIOGRAM_WITH_CUPS
-// CUPS's refusal of the last request on this thread, looked up in the CUPS library that Qt's print plugin
-// loaded to send the job; none when Qt did not go through CUPS at all. Linking CUPS instead would load it,
-// with its TLS, Kerberos and Avahi libraries, at every start of the program, for a check made only after
-// printing (docs/performance.md has the figures).
-std::optional<QString> CupsRefusal()
-{
-    void* cups = dlopen(KONDICIOGRAM_CUPS_SONAME, RTLD_LAZY | RTLD_NOLOAD);
-    if (!cups)
-        return std::nullopt;
-    const auto lastError = reinterpret_cast<decltype(&cupsLastError)>(dlsym(cups, "cupsLastError"));
-    const auto lastErrorString = reinterpret_cast<decltype(&cupsLastErrorString)>(dlsym(cups, "cupsLastErrorString"));
-    std::optional<QString> refusal;
-    if (lastError && lastErrorString && lastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        refusal = QString::fromUtf8(lastErrorString());
-    }
-    dlclose(cups);
-    return refusal;
-}
-#endif
 
 } // namespace
 
@@ -103,10 +79,9 @@ TPrintResult PrintChart(const QImage& chart, QPrinter& printer)
         return Failure(name, QCoreApplication::translate("kondiciogram", "tlacovu ulohu sa nepodarilo dokoncit."));
     }
     // Qt hands the job to CUPS at the end of the page and drops CUPS's answer, so a queue that refuses jobs
-    // would look like success. The answer to that last request is still CUPS's last status on this thread.
-#ifdef KONDICIOGRAM_WITH_CUPS
+    // would look like success.
     if (const std::optional<QString> refusal =
-            printer.outputFormat() == QPrinter::NativeFormat ? CupsRefusal() : std::nullopt) {
+            printer.outputFormat() == QPrinter::NativeFormat ? PrintJobRefusal() : std::nullopt) {
         QString reason = *refusal;
         if (reason.endsWith(u'.'))
             reason.chop(1);
@@ -114,7 +89,6 @@ TPrintResult PrintChart(const QImage& chart, QPrinter& printer)
             name, QCoreApplication::translate("kondiciogram", "tlacovy system ulohu odmietol: %1. Nic sa nevytlacilo.")
                       .arg(reason));
     }
-#endif
     return {true, {}};
 }
 
