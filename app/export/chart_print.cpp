@@ -18,7 +18,7 @@ namespace kondiciogram {
 
 namespace {
 
-constexpr int kMargin = 150;
+constexpr int PrintMargin = 150;
 
 TPrintResult Failure(const QString& printer, const QString& reason)
 {
@@ -30,9 +30,9 @@ TPrintResult Failure(const QString& printer, const QString& reason)
 
 QRect ChartPrintRect(int pageWidth, int pageHeight)
 {
-    const int right = pageWidth - kMargin;
-    const int bottom = pageHeight / 2 - kMargin;
-    return QRect(kMargin, kMargin, right - kMargin, bottom - kMargin);
+    const int right = pageWidth - PrintMargin;
+    const int bottom = pageHeight / 2 - PrintMargin;
+    return QRect(PrintMargin, PrintMargin, right - PrintMargin, bottom - PrintMargin);
 }
 
 TPrintResult PrintChart(const QImage& chart)

@@ -42,4 +42,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TDurableWriteTest)
-#include "durable_write_test.moc"
+#include "durable_write_posix_test.moc"

@@ -134,4 +134,4 @@ private:
 
 QTEST_GUILESS_MAIN(TDurableWriteTest)
 
-#include "durable_write_test.moc"
+#include "durable_write_windows_test.moc"
