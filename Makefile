@@ -9,11 +9,16 @@ MONKEY_ACTIONS ?= 1000000
 # ON makes every compiler warning in the project's own code an error; CI builds so.
 WERROR ?= OFF
 WARNINGS = -DKONDICIOGRAM_WERROR=$(WERROR)
+# The time the builds store (the package's members, the programs' headers, the archives' entries, Qt's resources):
+# SOURCE_DATE_EPOCH where it is set, else the last commit's, so that the same commit gives the same bytes. It is
+# in the environment of every build and packaging tool, as the Windows linker reads it from there. Ninja relinks
+# nothing when only the environment changes: the same bytes come from a fresh clone or after make clean.
+export SOURCE_DATE_EPOCH := $(shell scripts/source-date.sh)
 # The scripts that drive a desktop outside CTest reach the road driver as the tests do.
 export PYTHONPATH := $(CURDIR)/testing$(if $(PYTHONPATH),:$(PYTHONPATH))
 PYTHON = /usr/bin/python3 -B
 
-.PHONY: windows check-windows bench-windows deps deps-check configure configure-check build build-check run install check configure-sanitize check-sanitize monkey fuzz fuzz-smoke package check-package bench format clean
+.PHONY: package-only check-reproducible windows check-windows bench-windows deps deps-check configure configure-check build build-check run install check configure-sanitize check-sanitize monkey fuzz fuzz-smoke package check-package bench format clean
 
 # The packages by purpose (scripts/packages/): running needs only the run list, the tests the check list too.
 deps:
@@ -60,9 +65,15 @@ check: build-check
 bench: build-check
 	@$(PYTHON) scripts/bench.py $(BUILD)
 
-# The Debian package (CPack), then installed into a fresh Debian root where its window must open (root only).
+# The Debian package (CPack), and SHA256SUMS beside it; then installed into a fresh Debian root where its window
+# must open (root only). Packaged under umask 022 whatever the caller's, which the package's folders and files would
+# otherwise carry. package-only makes the same package from a build without the tests.
+PACKAGE = umask 022 && cmake --build $(BUILD) --target package && cd $(BUILD) && sha256sum kondiciogram_*.deb >SHA256SUMS
 package: build-check
-	@cmake --build $(BUILD) --target package
+	@$(PACKAGE)
+
+package-only: build
+	@$(PACKAGE)
 
 check-package: package
 	@scripts/check-package.sh $(BUILD)
@@ -120,6 +131,13 @@ bench-windows: windows
 	@$(PYTHON) scripts/windows-check.py $(WINDOWS_BUILD)/wine-bench bench \
 	  $(WINDOWS_BUILD)/bin/kondiciogram.exe $(WINDOWS_BUILD)/bin/kondiciogram_bare_window.exe
 
+# The package, the Windows program, its ZIP and installer and the browser program built a second time, in a clone
+# two folders deeper, later, with another time zone, locale, umask and number of jobs: every byte the same, and no
+# path of the machine that built them (scripts/check-reproducible.py). From a tree without uncommitted changes.
+REPRODUCIBLE_KINDS ?= package,windows
+check-reproducible: deps-check
+	@$(PYTHON) scripts/check-reproducible.py --kinds $(REPRODUCIBLE_KINDS)
+
 # The Windows cache outside the clone stays: it takes long to build and later clones reuse it.
 clean:
-	@rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD)
+	@rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD) $(BUILD)-reproducible

@@ -4,7 +4,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: scripts/static-deps.sh PLATFORM      PLATFORM: windows (MinGW-w64) or web (emscripten)
-# Prints two lines, "qt PREFIX" and "jpeg PREFIX", naming the finished prefixes.
+# Prints two lines, "qt PREFIX FIXED" and "jpeg PREFIX FIXED": each finished prefix and the fixed one it was
+# configured for, which a build maps PREFIX to in what its compilers emit.
 # The sources are the host's own versions (the host's Qt runs moc, rcc and uic for the cross build), unpacked
 # with dpkg-source so that Debian's patches are applied. Each prefix lives in the cache folder
 # (KONDICIOGRAM_CACHE, by default ~/.cache/kondiciogram), keyed by the platform, the source version, the
@@ -173,5 +174,5 @@ jpeg_options+=(-DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DCMA
 
 jpeg=$(cached libjpeg-turbo libjpeg-turbo "$(source_version libjpeg62-turbo)" "${jpeg_options[@]}")
 qt=$(cached qt qt6-base "$(source_version libqt6core6)" "${qt_options[@]}")
-echo "qt $qt"
-echo "jpeg $jpeg"
+echo "qt $qt $(fixed_prefix qt)"
+echo "jpeg $jpeg $(fixed_prefix libjpeg-turbo)"

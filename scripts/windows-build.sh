@@ -34,6 +34,8 @@ KONDICIOGRAM_JPEG_PREFIX=$(awk '$1 == "jpeg" { print $2 }' <<<"$prefixes")
 [ -n "$KONDICIOGRAM_QT_PREFIX" ] && [ -n "$KONDICIOGRAM_JPEG_PREFIX" ] ||
   { echo "windows-build: static-deps.sh named no prefixes" >&2; exit 1; }
 export KONDICIOGRAM_QT_PREFIX KONDICIOGRAM_JPEG_PREFIX
+# The cache's folders, which name the builder's home, become the fixed prefixes the libraries were configured for.
+options+=("-DKONDICIOGRAM_PREFIX_MAP=$(awk '{ printf "%s%s=%s", sep, $2, $3; sep = ";" }' <<<"$prefixes")")
 
 cd "$top"
 echo "windows-build: configuring ${build:-the preset $preset}" >&2
