@@ -2,10 +2,11 @@
 # SPDX-FileCopyrightText: 2026 The kondiciogram developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# cmake -D OUTPUT=<folder>/SHA256SUMS -D FILES=<file>;<file>... -P sha256sums.cmake
+# cmake -D OUTPUT=<folder>/SHA256SUMS -D FILES=<file>,<file>... -P sha256sums.cmake
 get_filename_component(folder ${OUTPUT} DIRECTORY)
+string(REPLACE "," ";" files "${FILES}")
 set(lines "")
-foreach(file IN LISTS FILES)
+foreach(file IN LISTS files)
   if(NOT EXISTS ${folder}/${file})
     message(FATAL_ERROR "sha256sums: no ${folder}/${file}")
   endif()
