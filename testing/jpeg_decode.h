@@ -1,5 +1,5 @@
-// Reading a JPEG file back with libjpeg for the tests: its header facts, quantisation tables and pixels; a header
-// made to claim another size.
+// Reading a JPEG file back with libjpeg for the tests: its header facts, quantisation tables and pixels, how far
+// they are from the picture encoded; a header made to claim another size.
 // SPDX-FileCopyrightText: 2026 The kondiciogram developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
@@ -11,6 +11,7 @@
 #include <array>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 
 #include <jpeglib.h>
 
@@ -93,6 +94,24 @@ inline TDecodedJpeg DecodeJpeg(const QByteArray& bytes)
     if (!out.ok)
         out.error = QString::fromLocal8Bit(job.error.message);
     return out;
+}
+
+// The mean difference per channel between two pictures, 255 when their sizes differ. JPEG's error at quality 90
+// on a chart stays far below what a different or a blank picture gives.
+inline double MeanDifference(const QImage& decoded, const QImage& expected)
+{
+    const QImage a = decoded.convertToFormat(QImage::Format_RGB888);
+    const QImage b = expected.convertToFormat(QImage::Format_RGB888);
+    if (a.size() != b.size())
+        return 255;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* pa = a.constScanLine(y);
+        const uchar* pb = b.constScanLine(y);
+        for (int x = 0; x < a.width() * 3; ++x)
+            sum += std::abs(int(pa[x]) - int(pb[x]));
+    }
+    return sum / (a.width() * a.height() * 3.0);
 }
 
 // The same JPEG with its frame header claiming width x height, the entropy-coded data left as it was.

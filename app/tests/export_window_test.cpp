@@ -42,24 +42,6 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// The mean difference per channel between a decoded file and the chart; JPEG's error at quality 90 on
-// this chart stays far below what a different or blank picture gives.
-double MeanDifference(const QImage& decoded, const QImage& chart)
-{
-    const QImage a = decoded.convertToFormat(QImage::Format_RGB888);
-    const QImage b = chart.convertToFormat(QImage::Format_RGB888);
-    if (a.size() != b.size())
-        return 255;
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const uchar* pa = a.constScanLine(y);
-        const uchar* pb = b.constScanLine(y);
-        for (int x = 0; x < a.width() * 3; ++x)
-            sum += std::abs(int(pa[x]) - int(pb[x]));
-    }
-    return sum / (a.width() * a.height() * 3.0);
-}
-
 } // namespace
 
 class ExportWindowTest : public QObject {

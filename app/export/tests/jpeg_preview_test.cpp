@@ -50,20 +50,6 @@ QByteArray PngBytes()
     return png;
 }
 
-// The mean difference per channel; a preview of another picture, or a blank one, is far from the expected.
-double MeanDifference(const QImage& a, const QImage& b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB888);
-    const QImage y = b.convertToFormat(QImage::Format_RGB888);
-    if (x.size() != y.size())
-        return 255;
-    double sum = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int i = 0; i < x.width() * 3; ++i)
-            sum += std::abs(int(x.constScanLine(row)[i]) - int(y.constScanLine(row)[i]));
-    return sum / (x.width() * x.height() * 3.0);
-}
-
 } // namespace
 
 class JpegPreviewTest : public QObject {
