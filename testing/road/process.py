@@ -12,6 +12,19 @@ import time
 TITLE = "x" * 50
 
 
+class Findings:
+    """What a check found wrong, each said as it is found, so that one run reports every finding."""
+
+    def __init__(self):
+        self.failures = []
+
+    def check(self, condition, what):
+        if not condition:
+            self.failures.append(what)
+            print("FAIL:", what, flush=True)
+        return condition
+
+
 class RoadError(Exception):
     """A road cannot go on; the message says what was wanted and what was found."""
 

@@ -22,6 +22,8 @@ import shutil
 import subprocess
 import sys
 
+from road import process
+
 MODE, TOOL, WORK = sys.argv[1], os.path.realpath(sys.argv[2]), sys.argv[3]
 OLD = b"the user's earlier file"
 SYNCS = ("fsync", "fdatasync", "sync_file_range", "syncfs", "sync")
@@ -31,15 +33,9 @@ if shutil.which("strace") is None:
     print("SKIPPED: durable_save_check: strace is not installed", file=sys.stderr)
     sys.exit(77)
 
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what, flush=True)
-    return condition
-
+FINDINGS = process.Findings()
+failures = FINDINGS.failures
+check = FINDINGS.check
 
 def prepare(scenario):
     folder = os.path.join(WORK, scenario)

@@ -78,15 +78,10 @@ FIELDS = [f"{what}, {person}" for person in (FIRST, SECOND)
 BUTTONS = ["Prepočítaj", "Tlač", "Nový výpočet", "Ulož"]
 RESULT_PARTS = ["19%", "21%", "28%", "9%", "Pomerne nizka zhoda", "Extremne mala zhoda"]
 
-failures = []
+FINDINGS = process.Findings()
+failures = FINDINGS.failures
+check = FINDINGS.check
 events = []  # (role, name, description, showing) of each object that gained the focus
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what, flush=True)
-    return condition
 
 
 def on_focus(event):
