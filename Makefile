@@ -38,9 +38,11 @@ configure-check: deps-check
 	@cmake --preset tests $(WARNINGS) >/dev/null
 
 build: configure
+	@scripts/date-fresh.sh $(BUILD)
 	@cmake --build --preset program -j $(JOBS)
 
 build-check: configure-check
+	@scripts/date-fresh.sh $(BUILD)
 	@cmake --build --preset tests -j $(JOBS)
 
 run: build
@@ -114,6 +116,7 @@ WINDOWS_BUILD := build-windows
 WINDOWS_TEST_BUILD := build-win-tests
 windows:
 	@scripts/install-deps.sh run windows
+	@scripts/date-fresh.sh $(WINDOWS_BUILD)
 	@JOBS=$(JOBS) scripts/windows-build.sh windows $(WARNINGS)
 
 # The Windows build under Wine, private in everything (prefix, home, X server, print scheduler), no root needed:
