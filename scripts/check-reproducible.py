@@ -8,7 +8,7 @@
 #        check-reproducible.py --compare FIRST SECOND [--paths PATH...]   two folders holding SHA256SUMS
 #
 # Each kind's make target (make package-only, make windows, make web) writes SHA256SUMS beside what it makes; the
-# first build is the one this tree holds (made first where it is missing). The second is made in a fresh clone of
+# first build is the one this tree holds (made again where it is missing or stale). The second is made in a fresh clone of
 # the same commit two folders deeper, a little later, with another time zone, locale, umask and number of jobs and
 # SOURCE_DATE_EPOCH unset, building the artefacts only. Every file the two SHA256SUMS list must have the same
 # bytes; where one differs, diffoscope's report of the difference is printed. A byte comparison cannot see a path
@@ -156,9 +156,10 @@ def main():
             print(f"FAILED: the tree has uncommitted changes, which a clone of the commit does not:\n{dirty}",
                   file=sys.stderr)
             return 1
+        # The first build is the tree's own, made now where it is missing or stale; after the suite's runs of the
+        # same targets nothing is left to do.
         for kind in kinds:
-            if not os.path.isfile(os.path.join(TOP, KINDS[kind], "SHA256SUMS")):
-                run(["make", TARGETS[kind]], TOP, dict(os.environ))
+            run(["make", TARGETS[kind]], TOP, dict(os.environ))
         # Two folders deeper than the tree, in the tree's own build area, which git ignores.
         area = os.path.join(TOP, "build-reproducible")
         shutil.rmtree(area, ignore_errors=True)
