@@ -23,11 +23,10 @@
 
 #include "accessible_roles.h"
 #include "background.h"
+#include "chart_export.h"
 #include "chart_font.h"
-#include "chart_print.h"
 #include "chart_view.h"
 #include "draw_chart.h"
-#include "jpeg_save.h"
 #include "save_preview.h"
 #include "window_layout.h"
 
@@ -382,7 +381,7 @@ void TForm1::ShowError(const QString& text)
 
 void TForm1::TlacClick()
 {
-    const TPrintResult printed = PrintChart(ChartImage.Pixels());
+    const TPrintResult printed = PrintChartForUser(ChartImage.Pixels());
     if (!printed.ok)
         ShowError(printed.error);
 }
@@ -405,23 +404,23 @@ void TForm1::CreateSavePictureDialog()
 
 void TForm1::UlozClick()
 {
-    if (!SavePictureDialog1)
-        CreateSavePictureDialog();
-    if (RunModal(*SavePictureDialog1) != QDialog::Accepted || SavePictureDialog1->selectedFiles().isEmpty())
-        return;
-    const QString name = JpegFileName(SavePictureDialog1->selectedFiles().constFirst());
-
-    // Saving replaces the file whole, so a slip of the name must not cost the user an older picture.
-    if (NeedsReplaceQuestion(name)) {
-        const QMessageBox::StandardButton answer =
-            ShowBox(QMessageBox::Question, tr("Uloz"),
-                    tr("Subor \"%1\" uz existuje.\nChcete ho nahradit?").arg(QDir::toNativeSeparators(name)),
-                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes)
-            return;
-    }
-
-    const TSaveResult saved = SaveChartJpeg(ChartImage.Pixels(), name);
+    // The window's own questions, which only a platform that saves into a file asks.
+    const TSaveQuestions questions{
+        [this]() -> std::optional<QString> {
+            if (!SavePictureDialog1)
+                CreateSavePictureDialog();
+            if (RunModal(*SavePictureDialog1) != QDialog::Accepted || SavePictureDialog1->selectedFiles().isEmpty())
+                return std::nullopt;
+            return SavePictureDialog1->selectedFiles().constFirst();
+        },
+        [this](const QString& name) {
+            return ShowBox(QMessageBox::Question, tr("Uloz"),
+                           tr("Subor \"%1\" uz existuje.\nChcete ho nahradit?").arg(QDir::toNativeSeparators(name)),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                   == QMessageBox::Yes;
+        },
+    };
+    const TSaveResult saved = OfferChartJpeg(ChartImage.Pixels(), questions);
     if (!saved.ok)
         ShowError(saved.error);
 }

@@ -18,8 +18,6 @@ namespace kondiciogram {
 
 namespace {
 
-constexpr int PrintMargin = 150;
-
 TPrintResult Failure(const QString& printer, const QString& reason)
 {
     return {false, QCoreApplication::translate("kondiciogram", "Graf sa nepodarilo vytlacit na tlaciarni \"%1\": %2")

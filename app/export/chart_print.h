@@ -16,6 +16,11 @@ struct TPrintResult {
     QString error; // For the user: which printer failed and why. Empty when ok.
 };
 
+// The chart's distance from the printable area's edges, in the device pixels of a printer at Qt's high resolution
+// (QPrinter::HighResolution, at which the program prints), where a page is laid out in lengths rather than pixels.
+inline constexpr int PrintMargin = 150;
+inline constexpr int PrintResolution = 1200; // dots per inch
+
 // Where the chart goes on a portrait page whose printable area is pageWidth x pageHeight device pixels:
 // the upper half between 150-pixel margins, left 150, top 150, right W - 150, bottom H div 2 - 150.
 QRect ChartPrintRect(int pageWidth, int pageHeight);
