@@ -18,7 +18,7 @@ export SOURCE_DATE_EPOCH := $(shell scripts/source-date.sh)
 export PYTHONPATH := $(CURDIR)/testing$(if $(PYTHONPATH),:$(PYTHONPATH))
 PYTHON = /usr/bin/python3 -B
 
-.PHONY: package-only check-reproducible windows check-windows bench-windows deps deps-check configure configure-check build build-check run install check configure-sanitize check-sanitize monkey fuzz fuzz-smoke package check-package bench format clean
+.PHONY: package-only check-reproducible windows check-windows bench-windows web run-web check-web bench-web deps deps-check configure configure-check build build-check run install check configure-sanitize check-sanitize monkey fuzz fuzz-smoke package check-package bench format clean
 
 # The packages by purpose (scripts/packages/): running needs only the run list, the tests the check list too.
 deps:
@@ -134,13 +134,41 @@ bench-windows: windows
 	@$(PYTHON) scripts/windows-check.py $(WINDOWS_BUILD)/wine-bench bench \
 	  $(WINDOWS_BUILD)/bin/kondiciogram.exe $(WINDOWS_BUILD)/bin/kondiciogram_bare_window.exe
 
+# The browser program (WebAssembly) in $(WEB_BUILD)/site/, a folder of static files that any web server serves, with
+# SHA256SUMS beside it: built with Debian's emscripten against a static Qt and libjpeg-turbo for WebAssembly built
+# once from Debian's sources into the same cache as the Windows ones.
+WEB_BUILD := build-web
+WEB_PORT ?= 8000
+web:
+	@scripts/install-deps.sh run web
+	@scripts/date-fresh.sh $(WEB_BUILD)
+	@JOBS=$(JOBS) scripts/web-build.sh web $(WARNINGS)
+
+# Serves it on the loopback only, until Ctrl+C.
+run-web: web
+	@$(PYTHON) -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
+
+# The browser program in Debian's Chromium, headless, through WebDriver: its road against the chart and the JPEG
+# that the Linux build draws and encodes (e2e_chart_check), the page itself, the print. CTest's label web, which
+# make check leaves out (CMakePresets.json's test preset web).
+check-web: web configure-check
+	@cmake --build $(BUILD) -j $(JOBS) --target e2e_chart_check
+	@status=0; ctest --preset web || status=$$?; \
+	  $(PYTHON) scripts/leftover-processes.py $(BUILD) || status=1; exit $$status
+
+# The gzipped .wasm and the first paint in headless Chromium against a bare Qt window of the same Qt and flags,
+# with and without asyncify (docs/performance.md).
+bench-web: web deps-check
+	@JOBS=$(JOBS) scripts/web-build.sh web $(WARNINGS) -- kondiciogram_bench_pages
+	@$(PYTHON) scripts/bench-web.py $(WEB_BUILD)
+
 # The package, the Windows program, its ZIP and installer and the browser program built a second time, in a clone
 # two folders deeper, later, with another time zone, locale, umask and number of jobs: every byte the same, and no
 # path of the machine that built them (scripts/check-reproducible.py). From a tree without uncommitted changes.
-REPRODUCIBLE_KINDS ?= package,windows
+REPRODUCIBLE_KINDS ?= package,windows,web
 check-reproducible: deps-check
 	@$(PYTHON) scripts/check-reproducible.py --kinds $(REPRODUCIBLE_KINDS)
 
-# The Windows cache outside the clone stays: it takes long to build and later clones reuse it.
+# The Windows and browser cache outside the clone stays: it takes long to build and later clones reuse it.
 clean:
-	@rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD) $(BUILD)-reproducible
+	@rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD) $(BUILD)-reproducible $(WEB_BUILD)

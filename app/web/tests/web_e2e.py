@@ -1,0 +1,54 @@
+# Runs one of the browser program's roads in headless Chromium against the Linux build's drawing of the chart.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# Usage: web_e2e.py page|window SITE CHART_CHECK OUT_DIR
+# SITE is the browser build's served folder (build-web/site), CHART_CHECK the Linux build's e2e_chart_check. The
+# roads are testing/road/browser_road.py's; they leave their screenshots and files in OUT_DIR. Without the
+# browser build the road is skipped (exit 77), saying so.
+import argparse
+import os
+import sys
+import tempfile
+import time
+
+from road import browser_road, process
+
+
+def main():
+    process.exit_on_signals()
+    parser = argparse.ArgumentParser(description="a road of the browser program")
+    parser.add_argument("road", choices=("page", "window"))
+    parser.add_argument("site")
+    parser.add_argument("chart_check")
+    parser.add_argument("out")
+    arguments = parser.parse_args()
+    site, out = os.path.abspath(arguments.site), os.path.abspath(arguments.out)
+    started = time.monotonic()
+    try:
+        browser_road.browser.skip_without_site(site)
+    except process.Skip as reason:
+        print(f"SKIPPED: {reason}", flush=True)
+        return 77
+    os.makedirs(out, exist_ok=True)
+    for name in os.listdir(out):
+        if name.endswith((".png", ".jpg", ".pdf")):
+            os.remove(os.path.join(out, name))
+    with tempfile.TemporaryDirectory() as work:
+        os.chmod(work, 0o700)
+        try:
+            if arguments.road == "page":
+                road = browser_road.PageRoad(site, out, work)
+            else:
+                road = browser_road.WindowRoad(site, out, work, os.path.abspath(arguments.chart_check))
+            with road:
+                road.run()
+        except process.RoadError as error:
+            print(f"FAILED on the {arguments.road} road: {error}", flush=True)
+            return 1
+    print(f"passed the {arguments.road} road in {time.monotonic() - started:.0f} s; screenshots in {out}", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,32 @@
+# The browser program's page: a folder of static files, the page, the program's .js and .wasm, Qt's loader, the icon.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+include_guard(GLOBAL)
+
+# QDialog::exec, which every box of the window runs, needs asyncify in Qt 6.4's WebAssembly platform. The
+# benchmarks' floor is linked with the same options, and once without them.
+set(KONDICIOGRAM_WEB_LINK_OPTIONS -sASYNCIFY)
+
+# kondiciogram_web_page(<target> <folder> <files>): puts into <folder> the page (app/web/index.html, loading
+# <target>), the target's .js and .wasm, Qt's loader and the icon, once the target is built; <files> in the caller's scope
+# names them, relative to <folder>, for a target of the caller's to depend on.
+function(kondiciogram_web_page target folder files_variable)
+  set(KONDICIOGRAM_WEB_PROGRAM ${target})
+  set(page ${CMAKE_CURRENT_BINARY_DIR}/${target}-index.html)
+  configure_file(${PROJECT_SOURCE_DIR}/app/web/index.html ${page} @ONLY)
+  set(loader ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/platforms/qtloader.js)
+  # The icon the browser's tab shows.
+  set(icon ${PROJECT_SOURCE_DIR}/packaging/icons/kondiciogram.svg)
+  set(files index.html ${target}.js ${target}.wasm qtloader.js kondiciogram.svg)
+  list(TRANSFORM files PREPEND ${folder}/ OUTPUT_VARIABLE outputs)
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> $<TARGET_FILE_DIR:${target}>/${target}.wasm ${loader}
+            ${folder}
+    COMMAND ${CMAKE_COMMAND} -E copy ${page} ${folder}/index.html
+    COMMAND ${CMAKE_COMMAND} -E copy ${icon} ${folder}/kondiciogram.svg
+    DEPENDS ${target} ${page} ${loader} ${icon}
+    COMMENT "Putting together the page of ${target} in ${folder}"
+    VERBATIM)
+  set(${files_variable} ${files} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the program for another platform with the same CMake tree, against the cached static Qt and libjpeg-turbo.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# Usage: scripts/cross-build.sh PLATFORM PRESET|BUILD_DIR [CMAKE_OPTION...] [-- TARGET...]
+# PLATFORM is windows (MinGW-w64) or web (emscripten); scripts/windows-build.sh and scripts/web-build.sh call it.
+# Builds (once) the static Qt and libjpeg-turbo with static-deps.sh PLATFORM, names them to the presets in
+# KONDICIOGRAM_QT_PREFIX and KONDICIOGRAM_JPEG_PREFIX, then configures with the preset, or with the platform's
+# own preset (named PLATFORM) in another folder (a path), and builds: every target, or the ones named after --.
+# WERROR=ON in the environment makes warnings errors, as make does.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+usage="usage: $0 windows|web PRESET|BUILD_DIR [CMAKE_OPTION...] [-- TARGET...]"
+[ $# -ge 2 ] && [[ $1 =~ ^(windows|web)$ ]] || { echo "$usage" >&2; exit 2; }
+platform=$1
+where=$2
+shift 2
+options=()
+[ -n "${WERROR:-}" ] && options+=("-DKONDICIOGRAM_WERROR=$WERROR")
+while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+[ $# -gt 0 ] && shift
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+if [[ $where == */* ]]; then
+  preset=$platform
+  build=$(realpath -m "$where")
+  options=(-B "$build" "${options[@]}")
+else
+  preset=$where
+  build=
+fi
+
+prefixes=$("$top/scripts/static-deps.sh" "$platform")
+KONDICIOGRAM_QT_PREFIX=$(awk '$1 == "qt" { print $2 }' <<<"$prefixes")
+KONDICIOGRAM_JPEG_PREFIX=$(awk '$1 == "jpeg" { print $2 }' <<<"$prefixes")
+[ -n "$KONDICIOGRAM_QT_PREFIX" ] && [ -n "$KONDICIOGRAM_JPEG_PREFIX" ] ||
+  { echo "$platform-build: static-deps.sh named no prefixes" >&2; exit 1; }
+export KONDICIOGRAM_QT_PREFIX KONDICIOGRAM_JPEG_PREFIX
+# The cache's folders, which name the builder's home, become the fixed prefixes the libraries were configured for.
+options+=("-DKONDICIOGRAM_PREFIX_MAP=$(awk '{ printf "%s%s=%s", sep, $2, $3; sep = ";" }' <<<"$prefixes")")
+if [ "$platform" = web ]; then
+  # Qt's CMake files want an emscripten SDK's folder, which static-deps.sh lays out beside the prefixes, and
+  # emscripten's JavaScript optimiser needs Debian's acorn, which Node finds only there.
+  EMSDK=$(dirname "$KONDICIOGRAM_QT_PREFIX")/emsdk
+  export EMSDK NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+fi
+
+cd "$top"
+echo "$platform-build: configuring ${build:-the preset $preset}" >&2
+cmake --preset "$preset" "${options[@]}" >/dev/null
+echo "$platform-build: building ${build:-the preset $preset}" >&2
+if [ -n "$build" ]; then
+  cmake --build "$build" -j "${JOBS:-$(nproc)}" "${targets[@]}"
+else
+  cmake --build --preset "$preset" -j "${JOBS:-$(nproc)}" "${targets[@]}"
+fi

@@ -1,0 +1,482 @@
+# The browser program's roads: its page, and the window driven key by key, checked against the Linux build's chart.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# PageRoad: the page's title and language, its Slovak text while the program loads, the window filling the page,
+# the browser's language and time zone; then, in a browser without WebAssembly, the page's Slovak message and no
+# program downloaded.
+# WindowRoad: the worked example typed with Enter, the chart on the page equal to the Linux build's drawing pixel for
+# pixel (the time cell masked, its time one of the calculation's seconds); Uloz twice: two downloads, each byte for
+# byte the Linux build's JPEG of that chart and time; Tlac: print() called in a frame whose document holds only the
+# loaded 640 x 480 picture with the chart's pixels, and that document printed to PDF by the same browser, with the
+# chart in the upper half inside the margins; Novy vypocet with the fields kept and one corrected; a second pair of
+# names with diacritics; the fields' context menu in Slovak (read by OCR, and its Undo, "&Späť", taken by its
+# mnemonic); an impossible date's error box, its title and text read by OCR.
+#
+# Leaves in OUT: page-loading.png, window-input.png, chart-*.png (screenshot, -expected, -diff), downloads/*.jpg,
+# print-frame.png, print.pdf, print-page.png, context-menu.png, error-box.png, no-webassembly.png.
+import base64
+import filecmp
+import json
+import os
+import re
+import shutil
+import subprocess
+import time
+
+from . import browser, process, steps
+from .process import RoadError
+
+# Where the chart's top left corner lies in the page: the window fills it from its top left corner, without a frame,
+# and the chart lies there in the window (app/window_layout.h, PictureRect).
+CHART_ORIGIN = (16, 8)
+# The first person's name field in the page: its box at 152,64, the field at 170,68 in it, 167 x 24 (the window's
+# description, app/window_layout.h).
+FIRST_NAME_FIELD = (152 + 170 + 167 // 2, 64 + 68 + 24 // 2)
+CHART_SIZE = (640, 480)
+DOWNLOAD = "kondiciogram.jpg"
+# The browser's name for a second download of the same name, rather than replacing the first.
+SECOND_DOWNLOAD = "kondiciogram (1).jpg"
+# A second pair, with the diacritics of Slovak names, each typed key by key.
+DIACRITICS = ("7", "9", "1985", "Ľubomír Šťastný", "", "28", "2", "1988", "Žofia Ďurčová", "Päťková")
+# The fields' context menu in Qt's Slovak translation, its two items that a field with typed text offers, Späť and
+# Vybrať všetko, as OCR reads them (the greyed items it does not read).
+CONTEXT_MENU = ("Spat", "Vybrat")
+ERROR_TITLE = "Chyba"
+ERROR_TEXT = "Zadane vstupne udaje su chybne!"
+NO_WEBASSEMBLY = "Kondiciogram sa v tomto prehliadači nedá spustiť: prehliadač nepodporuje WebAssembly"
+LOADING = "Kondiciogram sa načítava…"
+# The page's white, and how long the program may take to replace it with its window.
+WHITE = (255, 255, 255)
+START_SECONDS = 60
+# The printed page is A4, read back at this resolution; the chart's margin is the desktop's (app/export/chart_print.h:
+# 150 pixels at 1200 dpi).
+A4_INCHES = (8.27, 11.69)
+PDF_DPI = 150
+MARGIN_INCHES = 150 / 1200
+# How closely the page must hold the chart where it must be (normalised cross-correlation, 1 for the same pixels),
+# after printing and reading back at another scale, and the pixels of rounding that may put it beside that place.
+PRINT_CORRELATION = 0.8
+PRINT_SLACK = 2
+
+# Every document the browser opens gets this first: print() is recorded, with the document it was called in, rather
+# than opening the print dialog; the record goes to the top document's __prints.
+PRINT_RECORDER = """
+(function () {
+  window.print = function () {
+    var images = Array.prototype.slice.call(document.images);
+    var record = {
+      argumentCount: arguments.length, top: window === window.top, url: location.href,
+      frameId: window.frameElement ? window.frameElement.id : null,
+      body: Array.prototype.map.call(document.body.children, function (e) { return e.tagName; }),
+      text: document.body.innerText, html: document.documentElement.outerHTML,
+      images: images.map(function (i) { return {complete: i.complete, width: i.naturalWidth, height: i.naturalHeight}; }),
+      pixels: null
+    };
+    if (images.length === 1 && images[0].complete) {
+      var canvas = document.createElement("canvas");
+      canvas.width = images[0].naturalWidth;
+      canvas.height = images[0].naturalHeight;
+      canvas.getContext("2d").drawImage(images[0], 0, 0);
+      record.pixels = canvas.toDataURL("image/png");
+    }
+    var top = window.top;
+    (top.__prints = top.__prints || []).push(record);
+  };
+})();
+"""
+# What the page shows while the program loads, seen as soon as the page's own parts are there.
+LOADING_RECORDER = """
+document.addEventListener("DOMContentLoaded", function () {
+  var status = document.getElementById("status");
+  window.__loading = status ? {text: status.textContent, shown: getComputedStyle(status).display !== "none"} : null;
+});
+"""
+WITHOUT_WEBASSEMBLY = "delete window.WebAssembly;"
+
+
+def linux_environment(work):
+    """The environment in which the Linux build draws and encodes what the browser must show: Slovak, in the browser's
+    time zone, offscreen. Where the machine has no Slovak locale compiled, one is compiled into work (no root)."""
+    env = dict(os.environ, LANG="sk_SK.UTF-8", TZ=browser.TIME_ZONE, QT_QPA_PLATFORM="offscreen")
+    env.setdefault("XDG_RUNTIME_DIR", work)
+    env.pop("LC_ALL", None)
+    env.pop("LANGUAGE", None)
+    known = subprocess.run(["locale", "-a"], capture_output=True, text=True, check=False).stdout.split()
+    if not {"sk_SK.utf8", "sk_SK.UTF-8"} & set(known):
+        locales = os.path.join(work, "locales")
+        os.makedirs(locales, exist_ok=True)
+        result = subprocess.run(["localedef", "-i", "sk_SK", "-f", "UTF-8", os.path.join(locales, "sk_SK.UTF-8")],
+                                capture_output=True, text=True, check=False, timeout=60)
+        # localedef warns on some of the locale's sources and still writes the locale (exit 1).
+        if not os.path.isdir(os.path.join(locales, "sk_SK.UTF-8")):
+            raise RoadError(f"localedef could not compile sk_SK.UTF-8: {result.stderr.strip()[:300]}")
+        env["LOCPATH"] = locales
+    return env
+
+
+def _pixel(png, x, y, work):
+    """The colour of one pixel of a PNG's bytes, through ImageMagick."""
+    path = os.path.join(work, "probe.png")
+    with open(path, "wb") as file:
+        file.write(png)
+    text = process.run(["convert", path, "-crop", f"1x1+{x}+{y}", "-depth", "8", "-format",
+                        "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]", "info:"], None)
+    return tuple(int(value) for value in text.split())
+
+
+class _Road:
+    """What both roads share: the browser, its server, the out folder, the page's start."""
+
+    def __init__(self, site, out, work):
+        self.site = site
+        self.out = out
+        self.work = work
+        self.browser = browser.Browser(os.path.join(work, "browser"))
+        self.server = browser.Server(site, work)
+
+    def __enter__(self):
+        os.makedirs(self.browser.work, exist_ok=True)
+        self.server.start()
+        try:
+            self.browser.start()
+        except Exception:
+            self.server.stop()
+            raise
+        return self
+
+    def __exit__(self, *_):
+        try:
+            self.browser.stop()
+        finally:
+            self.server.stop()
+
+    def open_page(self):
+        started = time.monotonic()
+        self.browser.driver.get(self.server.url)
+        return started
+
+    def wait_window(self, started):
+        """Polls screenshots until the window's background has replaced the page's white; the seconds it took."""
+        shot = {}
+
+        def shown():
+            shot["png"] = self.browser.screenshot()
+            return _pixel(shot["png"], 4, 4, self.work) != WHITE
+
+        browser.wait_for(shown, START_SECONDS, "the program's window did not replace the page's white")
+        return time.monotonic() - started
+
+    def run_steps(self, road):
+        for title, step in road:
+            print(f"== {title}", flush=True)
+            try:
+                step()
+            except RoadError:
+                self.browser.screenshot(os.path.join(self.out, "failure-page.png"))
+                raise
+
+
+class PageRoad(_Road):
+    """The page itself, with and without WebAssembly."""
+
+    def run(self):
+        self.run_steps([("the page while the program loads, then the window", self.page),
+                        ("a browser without WebAssembly: the page's message", self.without_webassembly)])
+
+    def page(self):
+        self.browser.before_each_document(LOADING_RECORDER)
+        started = self.open_page()
+        facts = self.browser.script("return {title: document.title, lang: document.documentElement.lang, "
+                                    "language: navigator.language, zone: Intl.DateTimeFormat().resolvedOptions()"
+                                    ".timeZone, loading: window.__loading}")
+        print(f"page: {json.dumps(facts, ensure_ascii=False)}", flush=True)
+        if facts["title"] != "Kondiciogram" or facts["lang"] != "sk":
+            raise RoadError(f"the page's title and language are {facts['title']!r} and {facts['lang']!r}")
+        if facts["language"] != browser.LANGUAGE or facts["zone"] != browser.TIME_ZONE:
+            raise RoadError("the browser's language or time zone is not the road's")
+        if facts["loading"] != {"text": LOADING, "shown": True}:
+            raise RoadError(f"the page did not show {LOADING!r} while loading: {facts['loading']}")
+        seconds = self.wait_window(started)
+        print(f"the window replaced the page's white {seconds:.1f} s after the navigation", flush=True)
+        self.browser.screenshot(os.path.join(self.out, "page-window.png"))
+        canvas = self.browser.script("var c = document.getElementById('qtcanvas').getBoundingClientRect(); "
+                                     "return [c.left, c.top, c.width, c.height, innerWidth, innerHeight, "
+                                     "getComputedStyle(document.getElementById('status')).display]")
+        print(f"canvas at {canvas[0]},{canvas[1]}, {canvas[2]} x {canvas[3]} in a {canvas[4]} x {canvas[5]} page; "
+              f"the loading text's display: {canvas[6]}", flush=True)
+        if canvas[:4] != [0, 0, canvas[4], canvas[5]] or canvas[6] != "none":
+            raise RoadError("the program's canvas does not fill the page, or the loading text still shows")
+
+    def without_webassembly(self):
+        self.browser.before_each_document(WITHOUT_WEBASSEMBLY)
+        self.browser.driver.get(self.server.url)
+        facts = self.browser.script("return {status: document.getElementById('status').textContent, "
+                                    "shown: getComputedStyle(document.getElementById('status')).display, "
+                                    "canvas: getComputedStyle(document.getElementById('qtcanvas')).display, "
+                                    "fetched: performance.getEntriesByType('resource').map(function (e) "
+                                    "{ return e.name.split('/').pop(); })}")
+        self.browser.screenshot(os.path.join(self.out, "no-webassembly.png"))
+        print(f"without WebAssembly: {json.dumps(facts, ensure_ascii=False)}", flush=True)
+        if not facts["status"].startswith(NO_WEBASSEMBLY) or facts["shown"] == "none" or facts["canvas"] != "none":
+            raise RoadError("a browser without WebAssembly is not told so in Slovak")
+        if any(name.endswith((".wasm", ".js")) and name != "qtloader.js" for name in facts["fetched"]):
+            raise RoadError(f"a browser without WebAssembly still downloads the program: {facts['fetched']}")
+
+
+class WindowRoad(_Road):
+    """The window in the page, from the keyboard, against the Linux build's e2e_chart_check."""
+
+    def __init__(self, site, out, work, chart_check):
+        super().__init__(site, out, work)
+        self.chart_check = chart_check
+        self.linux_env = linux_environment(work)
+        self.calculated_at = None
+        self.shown = None  # the fields of the chart on the page
+
+    # ---- The keyboard, as steps.py drives a program.
+
+    def type(self, text):
+        self.browser.type(text)
+
+    def key(self, *keys):
+        self.browser.key(*keys)
+
+    # ---- Pieces.
+
+    def calculate(self):
+        self.calculated_at = int(time.time())
+        steps.calculate(self)
+
+    def check_chart(self, name, fields):
+        """Polls until the page shows the chart of these fields, calculated since the last calculate(); leaves the
+        JPEG the Linux build makes of it, at the time shown, as NAME-expected.jpg in the work folder."""
+        shot, expected, diff = (os.path.join(self.out, f"{name}{suffix}.png") for suffix in ("", "-expected", "-diff"))
+        log = ""
+        for _ in range(50):
+            self.browser.screenshot(shot)
+            argv = [self.chart_check, "--origin", ",".join(map(str, CHART_ORIGIN)), "--times", str(self.calculated_at),
+                    str(int(time.time())), "--jpeg", os.path.join(self.work, f"{name}-expected.jpg"), shot, expected,
+                    diff, *fields]
+            result = subprocess.run(argv, env=self.linux_env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                    stderr=subprocess.STDOUT, text=True, timeout=60, check=False)
+            log = result.stdout
+            if result.returncode == 0:
+                break
+            time.sleep(0.2)
+        print(log, end="", flush=True)
+        if result.returncode != 0:
+            raise RoadError(f"the chart on the page ({shot}) is not the chart of: {' '.join(fields)}; see {diff}")
+        self.shown = name
+
+    def wait_download(self, name, count):
+        browser.wait_for(lambda: len(self.browser.downloaded()) >= count and name in self.browser.downloaded(), 20,
+                         f"no download {name!r}; the downloads: {self.browser.downloaded()}")
+        return os.path.join(self.browser.downloads, name)
+
+    # ---- The steps.
+
+    def window(self):
+        started = self.open_page()
+        self.browser.screenshot(os.path.join(self.out, "page-loading.png"))
+        seconds = self.wait_window(started)
+        print(f"the window is on the page {seconds:.1f} s after the navigation", flush=True)
+
+    def worked_example(self):
+        steps.type_both_persons(self, steps.WORKED_EXAMPLE)
+        self.browser.screenshot(os.path.join(self.out, "window-input.png"))
+        self.calculate()
+        self.check_chart("chart-worked-example", steps.WORKED_EXAMPLE)
+
+    def save(self):
+        """From Novy vypocet: Tab to Uloz, Enter, twice: two downloads of the same bytes, the first one kept."""
+        self.key("Tab")
+        expected = os.path.join(self.work, f"{self.shown}-expected.jpg")
+        self.key("Return")
+        first = self.wait_download(DOWNLOAD, 1)
+        if not filecmp.cmp(first, expected, shallow=False):
+            raise RoadError(f"the download {first} is not the Linux build's JPEG of the chart on the page")
+        print(f"downloaded {DOWNLOAD}: the Linux build's JPEG of the chart, byte for byte "
+              f"({os.path.getsize(first)} bytes)", flush=True)
+        self.key("Return")
+        second = self.wait_download(SECOND_DOWNLOAD, 2)
+        if not filecmp.cmp(second, expected, shallow=False) or not filecmp.cmp(first, expected, shallow=False):
+            raise RoadError("the second download is not the same JPEG, or the first one changed")
+        print(f"saved again: {SECOND_DOWNLOAD} beside it, the first one kept; downloads: {self.browser.downloaded()}",
+              flush=True)
+        saved = os.path.join(self.out, "downloads")
+        shutil.rmtree(saved, ignore_errors=True)
+        shutil.copytree(self.browser.downloads, saved)
+
+    def print_chart(self):
+        """From Uloz, Shift+Tab twice to Tlac, Enter: print() in a frame that holds only the chart."""
+        self.key("shift+Tab", "shift+Tab", "Return")
+        browser.wait_for(lambda: self.browser.script("return (window.__prints || []).length") > 0, 20,
+                         "print() was not called")
+        time.sleep(0.5)
+        prints = self.browser.script("return window.__prints")
+        if len(prints) != 1:
+            raise RoadError(f"print() was called {len(prints)} times")
+        record = prints[0]
+        print("print(): " + json.dumps({key: record[key] for key in ("argumentCount", "top", "url", "frameId", "body",
+                                                                      "text", "images")}, ensure_ascii=False),
+              flush=True)
+        if record["top"] or record["argumentCount"] != 0 or record["body"] != ["IMG"] or record["text"].strip():
+            raise RoadError("print() did not run in a frame whose document holds only the picture")
+        if record["images"] != [{"complete": True, "width": CHART_SIZE[0], "height": CHART_SIZE[1]}]:
+            raise RoadError(f"the printed picture is not a loaded {CHART_SIZE[0]} x {CHART_SIZE[1]} image")
+        frame = os.path.join(self.out, "print-frame.png")
+        with open(frame, "wb") as file:
+            file.write(base64.b64decode(record["pixels"].partition(",")[2]))
+        expected = os.path.join(self.out, f"{self.shown}-expected.png")
+        # Its every pixel is the chart's: the chart check at the origin, with the calculation's times.
+        result = subprocess.run([self.chart_check, "--origin", "0,0", "--times", str(self.calculated_at),
+                                 str(int(time.time())), frame, os.path.join(self.work, "print-expected.png"),
+                                 os.path.join(self.out, "print-frame-diff.png"), *self.fields_shown()],
+                                env=self.linux_env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, text=True, timeout=60, check=False)
+        print(f"the printed picture: {result.stdout.strip()}", flush=True)
+        if result.returncode != 0 or not filecmp.cmp(os.path.join(self.work, "print-expected.png"), expected,
+                                                     shallow=False):
+            raise RoadError("the printed picture's pixels are not the chart's")
+        self.check_printed_page(record["html"], expected)
+        if self.browser.script("return document.querySelectorAll('iframe').length") != 1:
+            raise RoadError("the page holds more than the one print frame")
+
+    def check_printed_page(self, html, chart):
+        """The frame's document printed to PDF by the same browser, A4: one page, the chart in the upper half."""
+        driver = self.browser.driver
+        main = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        try:
+            self.browser.before_each_document(PRINT_RECORDER)
+            driver.get("data:text/html;base64," + base64.b64encode(html.encode()).decode())
+            browser.wait_for(lambda: driver.execute_script("return (window.__prints || []).length") > 0, 20,
+                             "the printed document did not print itself once its picture had loaded")
+            pdf = base64.b64decode(self.browser.cdp("Page.printToPDF", preferCSSPageSize=True, printBackground=False,
+                                                    paperWidth=A4_INCHES[0], paperHeight=A4_INCHES[1],
+                                                    displayHeaderFooter=False)["data"])
+        finally:
+            driver.close()
+            driver.switch_to.window(main)
+        path = os.path.join(self.out, "print.pdf")
+        with open(path, "wb") as file:
+            file.write(pdf)
+        info = process.run(["pdfinfo", path], None)
+        pages = re.search(r"^Pages:\s+(\d+)", info, re.M)
+        print(f"print.pdf: {pages.group(1) if pages else '?'} page(s)", flush=True)
+        if not pages or pages.group(1) != "1":
+            raise RoadError("the printed document is not one page")
+        process.run(["pdftoppm", "-r", str(PDF_DPI), "-png", "-singlefile", path,
+                     os.path.join(self.out, "print-page")], None, timeout=60)
+        page = os.path.join(self.out, "print-page.png")
+        width, height = (int(side) for side in process.run(["identify", "-format", "%w %h", page], None).split())
+        margin = MARGIN_INCHES * PDF_DPI
+        place = (round(margin), round(margin), round(width - 2 * margin), round(height / 2 - 2 * margin))
+        # The chart, scaled as the browser scales it, against the page where it must be, give or take the two pixels
+        # that the millimetres and the rasteriser's rounding leave: their normalised cross-correlation, which a chart
+        # a tenth of an inch off loses.
+        scaled = os.path.join(self.work, "print-chart-scaled.png")
+        process.run(["convert", chart, "-filter", "box", "-resize", f"{place[2]}x{place[3]}!", scaled], None, timeout=60)
+
+        def correlation(dx, dy):
+            crop = os.path.join(self.work, "print-crop.png")
+            process.run(["convert", page, "-crop", f"{place[2]}x{place[3]}+{place[0] + dx}+{place[1] + dy}", "+repage",
+                         crop], None, timeout=60)
+            result = subprocess.run(["compare", "-metric", "NCC", crop, scaled, "null:"], capture_output=True,
+                                    text=True, timeout=60, check=False)
+            match = re.match(r"\s*([0-9.eE+-]+)", result.stderr + result.stdout)
+            return float(match.group(1)) if match else 0.0
+
+        best = max((correlation(dx, dy), dx, dy) for dx in range(-PRINT_SLACK, PRINT_SLACK + 1)
+                   for dy in range(-PRINT_SLACK, PRINT_SLACK + 1))
+        away = correlation(best[1] + PDF_DPI // 10, best[2] + PDF_DPI // 10)
+        # Nothing else on the page: the margins above and left of the chart and the whole lower half are white.
+        blank = [(width, place[1] - 1, 0, 0), (place[0] - 1, height, 0, 0), (width, height // 2, 0, height - height // 2)]
+        darkest = min(float(process.run(["convert", page, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-colorspace", "Gray",
+                                         "-format", "%[fx:minima]", "info:"], None)) for w, h, x, y in blank)
+        print(f"the printed page, {width} x {height} at {PDF_DPI} dpi: the chart in the upper half between "
+              f"{MARGIN_INCHES * 25.4:.3f} mm margins, correlation {best[0]:.3f} at {best[1]:+d},{best[2]:+d} px from "
+              f"{place[0]},{place[1]}; a tenth of an inch further {away:.3f}; the darkest pixel outside it {darkest:.2f}",
+              flush=True)
+        if best[0] < PRINT_CORRELATION or away > best[0] / 2 or darkest < 0.98:
+            raise RoadError(f"the printed page ({page}) does not show the chart where it must be, and only there")
+
+    def fields_shown(self):
+        return {"chart-worked-example": steps.WORKED_EXAMPLE, "chart-corrected": steps.CORRECTED,
+                "chart-diacritics": DIACRITICS}[self.shown]
+
+    def correction(self):
+        """From Tlac, Tab to Novy vypocet, Enter: the fields kept; Enter to the second person's day, typed over."""
+        self.key("Tab")
+        steps.new_calculation(self)
+        steps.enter_fields(self, ("",) * 5 + ("4",) + ("",) * 4)
+        self.calculate()
+        self.check_chart("chart-corrected", steps.CORRECTED)
+
+    def diacritics(self):
+        steps.new_calculation(self)
+        steps.type_both_persons(self, DIACRITICS)
+        self.calculate()
+        self.check_chart("chart-diacritics", DIACRITICS)
+
+    def context_menu(self):
+        """Novy vypocet, Enter to the first name, a letter typed over it; the field's context menu, and its Undo by
+        the Slovak mnemonic (Späť: s, where the English one would be u) brings the name back."""
+        steps.new_calculation(self)
+        steps.enter_fields(self, ("",) * 3)
+        self.type("X")
+        self.browser.context_click(*FIRST_NAME_FIELD)
+        # OCR's English model reads the menu's Slovak words without their diacritics.
+        self.wait_texts(os.path.join(self.out, "context-menu.png"), CONTEXT_MENU)
+        print(f"the context menu shows {CONTEXT_MENU}", flush=True)
+        self.key("s")
+        # The keyboard is still in the name field: Enter on along the chain to Prepocitaj.
+        steps.enter_fields(self, ("",) * (steps.FIELD_COUNT - 3))
+        self.calculate()
+        self.check_chart("chart-diacritics", DIACRITICS)
+
+    def read_page(self, file):
+        """The page's texts as OCR reads them from a screenshot, kept as file; Qt draws every text into its canvas."""
+        self.browser.screenshot(file)
+        enlarged = os.path.join(self.work, "ocr.png")
+        process.run(["convert", file, "-resize", "200%", "-colorspace", "Gray", enlarged], None, timeout=60)
+        return process.run(["tesseract", enlarged, "-", "-l", "eng"], None, timeout=60)
+
+    def wait_texts(self, file, texts, shown=True):
+        """Polls until every one of texts is on the page (or, with shown False, none is); what OCR read last."""
+        read = {"text": ""}
+
+        def found():
+            read["text"] = self.read_page(file)
+            return all((text in read["text"]) == shown for text in texts)
+
+        if not process.poll(10, found, interval=0.3):
+            raise RoadError(f"the page does {'not ' if shown else ''}show {texts}; OCR read: {read['text']!r}")
+        return read["text"]
+
+    def impossible_date(self):
+        """Novy vypocet, 31.2., Prepocitaj: the box "Chyba" and its text; Enter closes it."""
+        steps.new_calculation(self)
+        steps.walk_to_prepocitaj(self, steps.IMPOSSIBLE_DATE)
+        self.key("Return")
+        self.wait_texts(os.path.join(self.out, "error-box.png"), (ERROR_TITLE, ERROR_TEXT))
+        print(f'the box "{ERROR_TITLE}" shows "{ERROR_TEXT}"', flush=True)
+        steps.answer(self, "Return")
+        self.wait_texts(os.path.join(self.out, "error-box-closed.png"), (ERROR_TEXT,), shown=False)
+        print("Enter closed it", flush=True)
+
+    def run(self):
+        self.browser.before_each_document(PRINT_RECORDER)
+        self.run_steps([
+            ("the page, until the window replaces its white", self.window),
+            ("both persons typed, Enter on Prepocitaj", self.worked_example),
+            ("Tab to Uloz, Enter, twice: two downloads", self.save),
+            ("Shift+Tab to Tlac, Enter: the print frame", self.print_chart),
+            ("Tab to Novy vypocet, Enter to the second person's day, a new day typed over it", self.correction),
+            ("Novy vypocet, a pair of names with diacritics", self.diacritics),
+            ("Novy vypocet, the first name's context menu in Slovak", self.context_menu),
+            ("Novy vypocet, 31.2., Prepocitaj: the error box", self.impossible_date),
+        ])
+        leftover = self.browser.script("return document.querySelectorAll('iframe').length")
+        print(f"print frames left on the page: {leftover}", flush=True)
