@@ -119,20 +119,23 @@ windows:
 	@scripts/date-fresh.sh $(WINDOWS_BUILD)
 	@JOBS=$(JOBS) scripts/windows-build.sh windows $(WARNINGS)
 
-# The Windows build under Wine, private in everything (prefix, home, X server, print scheduler), no root needed:
-# the cross-built tests of calc/, chart/ and the window through CTest, the window's road against the chart
-# that the Linux build draws, the command line and the installer.
+# The Windows build under Wine, private in everything (prefix, home, X server, print scheduler), no root needed,
+# as the CTest entries of $(WINDOWS_TEST_BUILD) (the windows-tests presets, label windows): the cross-built tests of
+# calc/, chart/ and the window, and the checks of what make windows made: the program's file, the command line,
+# the window's road against the chart that the Linux build draws, printing and the installer. Afterwards none of
+# the processes they started may still run, Wine's among them.
 check-windows: windows configure-check
 	@scripts/install-deps.sh windows
 	@cmake --build $(BUILD) -j $(JOBS) --target e2e_chart_check
-	@WERROR=$(WERROR) JOBS=$(JOBS) scripts/windows-check.sh $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD) \
-	  $(BUILD)/bin/e2e_chart_check
+	@JOBS=$(JOBS) scripts/windows-build.sh windows-tests $(WARNINGS)
+	@status=0; ctest --preset windows-tests -j $(JOBS) || status=$$?; \
+	  $(PYTHON) scripts/leftover-processes.py $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD) || status=1; exit $$status
 
 # Under Wine: the program's start-up and size against a bare static Qt window from the same Qt and flags.
 bench-windows: windows
 	@cmake --build $(WINDOWS_BUILD) --target kondiciogram_bare_window
-	@$(PYTHON) scripts/windows-check.py $(WINDOWS_BUILD)/wine-bench bench \
-	  $(WINDOWS_BUILD)/bin/kondiciogram.exe $(WINDOWS_BUILD)/bin/kondiciogram_bare_window.exe
+	@$(PYTHON) scripts/bench-windows.py $(WINDOWS_BUILD)/wine-bench $(WINDOWS_BUILD)/bin/kondiciogram.exe \
+	  $(WINDOWS_BUILD)/bin/kondiciogram_bare_window.exe
 
 # The browser program (WebAssembly) in $(WEB_BUILD)/site/, a folder of static files that any web server serves, with
 # SHA256SUMS beside it: built with Debian's emscripten against a static Qt and libjpeg-turbo for WebAssembly built

@@ -17,6 +17,10 @@ if(WIN32)
 else()
   set(KONDICIOGRAM_TEST_PLATFORM linux)
 endif()
+# The Windows build's private Wine sessions (kondiciogram_add_wine_session), each in a folder of its own here, and
+# how long making one may take on a loaded machine, most of it Wine making the prefix.
+set(KONDICIOGRAM_WINE_SESSIONS_DIR ${CMAKE_BINARY_DIR}/wine)
+set(KONDICIOGRAM_WINE_PREFIX_SECONDS 400)
 
 # Whether target links Qt Test, directly or through the interface libraries of the tests' support.
 function(_kondiciogram_links_qt_test target out)
@@ -54,6 +58,9 @@ endfunction()
 #     [QT]                                        on Qt's offscreen platform
 #     [CUPS [NO_DEFAULT]]                         against a private print scheduler of its own (with-cups.sh)
 #     [WRAPPER <script>]                          run through scripts/<script>, e.g. with-small-mounts.sh
+#     [WINE_SESSION <session>]                    Windows: in that Wine session (kondiciogram_add_wine_session)
+#     [SETUP <fixture>] [CLEANUP <fixture>]       the set-up or the clean-up of a CTest fixture
+#     [FIXTURES <fixture>...] [LOCKS <lock>...]   the fixtures it needs; the resources it holds alone
 #     [TIMEOUT <seconds>] [ENVIRONMENT <var=value>...] [LABELS <label>...])
 # The one way a test is registered, once for every platform it runs on. An entry is named after the file it runs,
 # in lowercase words joined by "_" (form1_test, command_line, e2e), and a variant of it after a dot (e2e.openbox,
@@ -62,10 +69,12 @@ endfunction()
 # target, so that a cross build's CMAKE_CROSSCOMPILING_EMULATOR runs it; behind a wrapper script, which CMake
 # does not look through, the emulator is put in front of it here. A test that cannot run on this machine exits
 # 77 and is reported as skipped, with its reason. Printing tests without CUPS see no scheduler at all, so that
-# the machine's own printers never get a job.
+# the machine's own printers never get a job. In the Windows build every entry has the label windows, and a
+# program of the build runs under Wine in the shared session unless it names another: the emulator
+# (scripts/wine-session.py run) finds the session through KONDICIOGRAM_WINE_SESSION.
 function(kondiciogram_add_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "QT;CUPS;NO_DEFAULT;GTEST" "TIMEOUT;WRAPPER"
-                        "PLATFORMS;SOURCES;LINK;COMMAND;ENVIRONMENT;LABELS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "QT;CUPS;NO_DEFAULT;GTEST" "TIMEOUT;WRAPPER;WINE_SESSION;SETUP;CLEANUP"
+                        "PLATFORMS;SOURCES;LINK;COMMAND;ENVIRONMENT;LABELS;FIXTURES;LOCKS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "kondiciogram_add_test(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -91,7 +100,8 @@ function(kondiciogram_add_test name)
     set(command ${name})
   endif()
   set(environment XDG_RUNTIME_DIR=${KONDICIOGRAM_TEST_RUNTIME_DIR} PYTHONPATH=${KONDICIOGRAM_TEST_PYTHONPATH})
-  set(lock)
+  set(locks ${arg_LOCKS})
+  set(fixtures ${arg_FIXTURES})
   set(wrapper)
   if(arg_WRAPPER)
     list(APPEND wrapper ${KONDICIOGRAM_SCRIPTS_DIR}/${arg_WRAPPER})
@@ -113,6 +123,16 @@ function(kondiciogram_add_test name)
     if(qt_test)
       list(APPEND command -o -,tap)
     endif()
+    if(NOT arg_WINE_SESSION)
+      set(arg_WINE_SESSION shared)
+    endif()
+  endif()
+  if(WIN32)
+    list(APPEND arg_LABELS windows)
+  endif()
+  if(arg_WINE_SESSION)
+    list(APPEND fixtures wine_${arg_WINE_SESSION})
+    list(APPEND environment KONDICIOGRAM_WINE_SESSION=${KONDICIOGRAM_WINE_SESSIONS_DIR}/${arg_WINE_SESSION})
   endif()
   if(wrapper)
     if(TARGET ${program})
@@ -129,7 +149,7 @@ function(kondiciogram_add_test name)
            WINEQT_QPA_PLATFORM=${KONDICIOGRAM_WINDOWS_PLATFORM})
       # A Windows session has one active window and one clipboard for all its programs: two window tests at
       # once take the keyboard and the clipboard from each other.
-      set(lock RESOURCE_LOCK windows_desktop)
+      list(APPEND locks windows_desktop)
     else()
       list(APPEND environment QT_QPA_PLATFORM=offscreen)
     endif()
@@ -139,29 +159,85 @@ function(kondiciogram_add_test name)
     set(arg_TIMEOUT 120)
   endif()
   set(unset_printers "PRINTER=unset:;LPDEST=unset:")
+  set(skip_code 77)
+  # Each property with the variable of its value, a list where it has several; an empty one is left out.
+  set(properties ENVIRONMENT environment ENVIRONMENT_MODIFICATION unset_printers SKIP_RETURN_CODE skip_code
+                 TIMEOUT arg_TIMEOUT LABELS arg_LABELS RESOURCE_LOCK locks FIXTURES_REQUIRED fixtures
+                 FIXTURES_SETUP arg_SETUP FIXTURES_CLEANUP arg_CLEANUP)
 
   if(arg_GTEST)
     include(GoogleTest)
-    # The properties travel through a generated script, where a list must keep its separators.
-    foreach(list IN ITEMS environment unset_printers arg_LABELS)
-      string(REPLACE ";" "\\;" ${list} "${${list}}")
-    endforeach()
-    set(labels)
-    if(arg_LABELS)
-      set(labels LABELS "${arg_LABELS}")
+    # Under Wine the list of cases comes from a session that the emulator makes for it, the first time with its
+    # prefix.
+    set(discovery)
+    if(WIN32)
+      set(discovery DISCOVERY_TIMEOUT ${KONDICIOGRAM_WINE_PREFIX_SECONDS})
     endif()
-    gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "${environment}" ENVIRONMENT_MODIFICATION "${unset_printers}" SKIP_RETURN_CODE 77
-                 TIMEOUT ${arg_TIMEOUT} ${labels} ${lock})
+    gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST ${discovery} TEST_LIST ${name}_cases)
+    # The cases get their properties from a script that CTest reads after the one that lists them: GoogleTest's
+    # own PROPERTIES would split every list among them into separate arguments.
+    set(script "if(${name}_cases)\n")
+    while(properties)
+      list(POP_FRONT properties property variable)
+      if(NOT "${${variable}}" STREQUAL "")
+        string(APPEND script
+               "  set_tests_properties(\${${name}_cases} PROPERTIES ${property} [==[${${variable}}]==])\n")
+      endif()
+    endwhile()
+    set(properties_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+    file(WRITE ${properties_script} "${script}endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_script})
     return()
   endif()
   add_test(NAME ${name} COMMAND ${command})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "${environment}"
-    ENVIRONMENT_MODIFICATION "${unset_printers}"
-    SKIP_RETURN_CODE 77
-    TIMEOUT ${arg_TIMEOUT} ${lock})
-  if(arg_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${arg_LABELS}")
-  endif()
+  while(properties)
+    list(POP_FRONT properties property variable)
+    if(NOT "${${variable}}" STREQUAL "")
+      set_tests_properties(${name} PROPERTIES ${property} "${${variable}}")
+    endif()
+  endwhile()
 endfunction()
+
+# kondiciogram_add_wine_session(<session> [WINDOW_MANAGER] [LANG <locale>] [PRINT_SCHEDULER])
+# Windows: a private Wine session, the CTest fixture wine_<session>, which a test joins with WINE_SESSION <session>:
+# its own prefix, home and X server, on openbox with WINDOW_MANAGER, in the C library's locale LANG (C.UTF-8 by
+# default), with PRINT_SCHEDULER the tests' own print scheduler as Windows' printers (the fixture cups_<session>),
+# else no printer at all. wine_session.<session>_start makes it before the first of its tests and leaves its
+# processes running, wine_session.<session>_stop stops exactly those after the last; its files are in
+# KONDICIOGRAM_WINE_SESSIONS_DIR/<session>, made afresh by each run.
+function(kondiciogram_add_wine_session session)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "WINDOW_MANAGER;PRINT_SCHEDULER" "LANG" "")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "kondiciogram_add_wine_session(${session}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  set(folder ${KONDICIOGRAM_WINE_SESSIONS_DIR}/${session})
+  set(options)
+  if(arg_WINDOW_MANAGER)
+    list(APPEND options --window-manager)
+  endif()
+  if(arg_LANG)
+    list(APPEND options --lang ${arg_LANG})
+  endif()
+  set(scheduler)
+  if(arg_PRINT_SCHEDULER)
+    set(cups ${folder}-cups)
+    list(APPEND options --cups ${cups})
+    set(scheduler FIXTURES cups_${session})
+    kondiciogram_add_test(cups_start.${session} PLATFORMS windows SETUP cups_${session}
+                          COMMAND bash ${KONDICIOGRAM_SCRIPTS_DIR}/cups-start.sh ${cups})
+    kondiciogram_add_test(cups_stop.${session} PLATFORMS windows CLEANUP cups_${session}
+                          COMMAND bash ${KONDICIOGRAM_SCRIPTS_DIR}/cups-stop.sh ${cups})
+  endif()
+  set(session_script ${KONDICIOGRAM_PYTHON} -B ${KONDICIOGRAM_SCRIPTS_DIR}/wine-session.py)
+  kondiciogram_add_test(wine_session.${session}_start PLATFORMS windows SETUP wine_${session} ${scheduler}
+                        TIMEOUT ${KONDICIOGRAM_WINE_PREFIX_SECONDS}
+                        COMMAND ${session_script} start ${folder} ${options})
+  kondiciogram_add_test(wine_session.${session}_stop PLATFORMS windows CLEANUP wine_${session} ${scheduler}
+                        COMMAND ${session_script} stop ${folder})
+endfunction()
+
+# The session of the cross-built tests, which run one program after another on its desktop, the window tests
+# one at a time (windows_desktop).
+if(WIN32)
+  kondiciogram_add_wine_session(shared WINDOW_MANAGER)
+endif()

@@ -8,7 +8,9 @@ set -eu
 [ $# -eq 3 ] || { echo "usage: $0 NINJA BUILD_DIR TARGET" >&2; exit 2; }
 commands=$("$1" -C "$2" -t commands "$3")
 [ -n "$commands" ] || { echo "no compile commands for $3 in $2" >&2; exit 1; }
-if printf '%s\n' "$commands" | grep -i qt; then
+# A cross build maps the folders of every cached library, Qt's among them, out of what each compiler emits
+# (KONDICIOGRAM_PREFIX_MAP); that names no Qt to the compiler, so the maps are left out of the search.
+if printf '%s\n' "$commands" | sed 's/-ffile-prefix-map=[^ ]*//g' | grep -i qt; then
   echo "a compile command of $3 names Qt" >&2
   exit 1
 fi

@@ -4,7 +4,7 @@
 //
 // Usage: durable_write_fault written|failed
 // Writes a file, then saves new bytes over it and says what it finds. Run plainly the save must be written;
-// with a failure injected (strace under Wine, windows-check.py faults) it must fail with a reason and leave the
+// with a failure injected (strace under Wine, durable_write_fault_check.py) it must fail with a reason and leave the
 // old file as it was, with nothing beside it. Exit 0 when the outcome is the one expected.
 #include <QCoreApplication>
 #include <QDir>
