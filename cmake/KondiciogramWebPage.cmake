@@ -1,7 +1,7 @@
 # The browser program's page: a folder of static files, the page, the program's .js and .wasm, Qt's loader, the icon.
 # SPDX-FileCopyrightText: 2026 The kondiciogram developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-include_guard(GLOBAL)
+# Included where it is needed; its variable is the including folder's, so it has no include guard.
 
 # QDialog::exec, which every box of the window runs, needs asyncify in Qt 6.4's WebAssembly platform. The
 # benchmarks' floor is linked with the same options, and once without them.
