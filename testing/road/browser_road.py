@@ -24,7 +24,7 @@ import shutil
 import subprocess
 import time
 
-from . import browser, process, steps
+from . import browser, chart_compare, process, steps
 from .process import RoadError
 
 # Where the chart's top left corner lies in the page: the window fills it from its top left corner, without a frame,
@@ -251,22 +251,12 @@ class WindowRoad(_Road):
     def check_chart(self, name, fields):
         """Polls until the page shows the chart of these fields, calculated since the last calculate(); leaves the
         JPEG the Linux build makes of it, at the time shown, as NAME-expected.jpg in the work folder."""
-        shot, expected, diff = (os.path.join(self.out, f"{name}{suffix}.png") for suffix in ("", "-expected", "-diff"))
-        log = ""
-        for _ in range(50):
-            self.browser.screenshot(shot)
-            argv = [self.chart_check, "--origin", ",".join(map(str, CHART_ORIGIN)), "--times", str(self.calculated_at),
-                    str(int(time.time())), "--jpeg", os.path.join(self.work, f"{name}-expected.jpg"), shot, expected,
-                    diff, *fields]
-            result = subprocess.run(argv, env=self.linux_env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                    stderr=subprocess.STDOUT, text=True, timeout=60, check=False)
-            log = result.stdout
-            if result.returncode == 0:
-                break
-            time.sleep(0.2)
-        print(log, end="", flush=True)
-        if result.returncode != 0:
-            raise RoadError(f"the chart on the page ({shot}) is not the chart of: {' '.join(fields)}; see {diff}")
+        files = tuple(os.path.join(self.out, f"{name}{suffix}.png") for suffix in ("", "-expected", "-diff"))
+        if not chart_compare.wait_for_chart(self.browser.screenshot, self.chart_check, self.linux_env, files, fields,
+                                            CHART_ORIGIN, self.calculated_at,
+                                            jpeg=os.path.join(self.work, f"{name}-expected.jpg")):
+            raise RoadError(f"the chart on the page ({files[0]}) is not the chart of: {' '.join(fields)}; see "
+                            f"{files[2]}")
         self.shown = name
 
     def wait_download(self, name, count):
@@ -330,14 +320,12 @@ class WindowRoad(_Road):
             file.write(base64.b64decode(record["pixels"].partition(",")[2]))
         expected = os.path.join(self.out, f"{self.shown}-expected.png")
         # Its every pixel is the chart's: the chart check at the origin, with the calculation's times.
-        result = subprocess.run([self.chart_check, "--origin", "0,0", "--times", str(self.calculated_at),
-                                 str(int(time.time())), frame, os.path.join(self.work, "print-expected.png"),
-                                 os.path.join(self.out, "print-frame-diff.png"), *self.fields_shown()],
-                                env=self.linux_env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                stderr=subprocess.STDOUT, text=True, timeout=60, check=False)
-        print(f"the printed picture: {result.stdout.strip()}", flush=True)
-        if result.returncode != 0 or not filecmp.cmp(os.path.join(self.work, "print-expected.png"), expected,
-                                                     shallow=False):
+        shown, log = chart_compare.check_once(self.chart_check, self.linux_env, frame,
+                                              os.path.join(self.work, "print-expected.png"),
+                                              os.path.join(self.out, "print-frame-diff.png"), self.fields_shown(),
+                                              (0, 0), (self.calculated_at, int(time.time())))
+        print(f"the printed picture: {log.strip()}", flush=True)
+        if not shown or not filecmp.cmp(os.path.join(self.work, "print-expected.png"), expected, shallow=False):
             raise RoadError("the printed picture's pixels are not the chart's")
         self.check_printed_page(record["html"], expected)
         if self.browser.script("return document.querySelectorAll('iframe').length") != 1:

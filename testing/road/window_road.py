@@ -24,7 +24,7 @@ import shutil
 import subprocess
 import time
 
-from . import process, steps
+from . import chart_compare, process, steps
 from .process import TITLE, RoadError
 
 # The window's client area and where the desktop is asked to put it, at scale 1.
@@ -110,24 +110,13 @@ class WindowRoad:
     def check_chart(self, name, fields):
         """Polls until the window shows the chart of these fields, calculated since the last calculate(), and
         leaves the JPEG the program saves of it in the work folder as NAME-expected.jpg."""
-        shot, expected, diff = (os.path.join(self.out, f"{name}{suffix}.png") for suffix in ("", "-expected", "-diff"))
+        files = tuple(os.path.join(self.out, f"{name}{suffix}.png") for suffix in ("", "-expected", "-diff"))
         env = dict(self.desktop.env, QT_QPA_PLATFORM="offscreen")
-        log = ""
-        for _ in range(50):
-            self.program.check_alive(f"showing the chart {name}")
-            self.desktop.screenshot(self.program.window, shot)
-            argv = [self.chart_check, "--origin", ",".join(map(str, self.chart_origin)), "--scale", str(self.scale),
-                    "--times", str(self.calculated_at), str(int(time.time())), "--jpeg",
-                    os.path.join(self.work, f"{name}-expected.jpg"), shot, expected, diff, *fields]
-            result = subprocess.run(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                    stderr=subprocess.STDOUT, text=True, timeout=60, check=False)
-            log = result.stdout
-            if result.returncode == 0:
-                break
-            time.sleep(0.2)
-        print(log, end="", flush=True)
-        if result.returncode != 0:
-            raise RoadError(f"the chart on screen ({shot}) is not the chart of: {' '.join(fields)}; see {diff}")
+        if not chart_compare.wait_for_chart(lambda shot: self.desktop.screenshot(self.program.window, shot),
+                                            self.chart_check, env, files, fields, self.chart_origin, self.calculated_at,
+                                            self.scale, os.path.join(self.work, f"{name}-expected.jpg"),
+                                            lambda: self.program.check_alive(f"showing the chart {name}")):
+            raise RoadError(f"the chart on screen ({files[0]}) is not the chart of: {' '.join(fields)}; see {files[2]}")
 
     def check_saved(self, name):
         """The saved file is a 640x480 baseline colour JPEG holding exactly the chart NAME shown."""

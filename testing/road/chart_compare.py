@@ -1,0 +1,37 @@
+# The Linux build's e2e_chart_check on screenshots: the chart a window shows against the drawing of the same input.
+# SPDX-FileCopyrightText: 2026 The kondiciogram developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+import subprocess
+import time
+
+
+def check_once(chart_check, env, screenshot, expected, diff, fields, origin, times, scale=1, jpeg=None):
+    """One run on screenshot: (whether it shows the chart of fields, what the check said). times is the first and the
+    last second the calculation may have run at; jpeg, where given, gets the JPEG of the chart at the time shown."""
+    argv = [chart_check, "--origin", ",".join(map(str, origin)), "--scale", str(scale), "--times", str(times[0]),
+            str(times[1])]
+    if jpeg:
+        argv += ["--jpeg", jpeg]
+    result = subprocess.run(argv + [screenshot, expected, diff, *fields], env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=60, check=False)
+    return result.returncode == 0, result.stdout
+
+
+def wait_for_chart(take_screenshot, chart_check, env, files, fields, origin, calculated_at, scale=1, jpeg=None,
+                   check_alive=None):
+    """Takes screenshots into files[0] until one shows the chart of fields calculated since calculated_at, a bounded
+    number of times; files are the screenshot, the expected chart and the difference. Prints the check's last
+    words; whether the chart was shown."""
+    shot, expected, diff = files
+    shown, log = False, ""
+    for _ in range(50):
+        if check_alive:
+            check_alive()
+        take_screenshot(shot)
+        shown, log = check_once(chart_check, env, shot, expected, diff, fields, origin,
+                                (calculated_at, int(time.time())), scale, jpeg)
+        if shown:
+            break
+        time.sleep(0.2)
+    print(log, end="", flush=True)
+    return shown
