@@ -174,4 +174,5 @@ check-reproducible: deps-check
 
 # The Windows and browser cache outside the clone stays: it takes long to build and later clones reuse it.
 clean:
-	@rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD) $(BUILD)-reproducible $(WEB_BUILD)
+	@rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD) $(BUILD)-reproducible \
+	  $(WEB_BUILD)

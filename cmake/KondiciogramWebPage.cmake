@@ -8,8 +8,8 @@
 set(KONDICIOGRAM_WEB_LINK_OPTIONS -sASYNCIFY)
 
 # kondiciogram_web_page(<target> <folder> <files>): puts into <folder> the page (app/web/index.html, loading
-# <target>), the target's .js and .wasm, Qt's loader and the icon, once the target is built; <files> in the caller's scope
-# names them, relative to <folder>, for a target of the caller's to depend on.
+# <target>), the target's .js and .wasm, Qt's loader and the icon, once the target is built; <files> in the
+# caller's scope names them, relative to <folder>, for a target of the caller's to depend on.
 function(kondiciogram_web_page target folder files_variable)
   set(KONDICIOGRAM_WEB_PROGRAM ${target})
   set(page ${CMAKE_CURRENT_BINARY_DIR}/${target}-index.html)

@@ -20,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "testing"))
 from road import browser  # noqa: E402  pylint: disable=wrong-import-position
-from road.browser_road import WHITE, _pixel  # noqa: E402  pylint: disable=wrong-import-position
+from road.browser_road import WHITE, pixel  # noqa: E402  pylint: disable=wrong-import-position
 
 PROGRAMS = (("the program", "site", "kondiciogram"),
             ("bare Qt window", "bench/kondiciogram_bare_window", "kondiciogram_bare_window"),
@@ -44,7 +44,7 @@ def first_paint(chromium, url, work):
     while time.monotonic() - started < 60:
         shot = chromium.cdp("Page.captureScreenshot", format="png",
                             clip={"x": PROBE[0], "y": PROBE[1], "width": 1, "height": 1, "scale": 1})
-        if _pixel(base64.b64decode(shot["data"]), 0, 0, work) != WHITE:
+        if pixel(base64.b64decode(shot["data"]), 0, 0, work) != WHITE:
             return time.monotonic() - started
     raise browser.RoadError(f"{url}: no window within 60 s")
 

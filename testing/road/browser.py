@@ -13,7 +13,6 @@ import signal
 import socket
 import subprocess
 import sys
-import time
 
 from . import process
 from .process import RoadError, Skip
@@ -282,7 +281,3 @@ def skip_without_site(site):
     """The road needs the browser build's served folder."""
     if not os.path.isfile(os.path.join(site, "index.html")):
         raise Skip(f"no browser build in {site} (make web makes it)")
-
-
-def monotonic_ms():
-    return time.monotonic() * 1000

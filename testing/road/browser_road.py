@@ -13,8 +13,9 @@
 # names with diacritics; the fields' context menu in Slovak (read by OCR, and its Undo, "&Späť", taken by its
 # mnemonic); an impossible date's error box, its title and text read by OCR.
 #
-# Leaves in OUT: page-loading.png, window-input.png, chart-*.png (screenshot, -expected, -diff), downloads/*.jpg,
-# print-frame.png, print.pdf, print-page.png, context-menu.png, error-box.png, no-webassembly.png.
+# Leaves in OUT: page-window.png and no-webassembly.png (PageRoad); page-loading.png, window-input.png, chart-*.png
+# (screenshot, -expected, -diff), downloads/*.jpg, print-frame.png, print.pdf, print-page.png, context-menu.png,
+# error-box.png, error-box-closed.png (WindowRoad).
 import base64
 import filecmp
 import json
@@ -70,7 +71,9 @@ PRINT_RECORDER = """
       frameId: window.frameElement ? window.frameElement.id : null,
       body: Array.prototype.map.call(document.body.children, function (e) { return e.tagName; }),
       text: document.body.innerText, html: document.documentElement.outerHTML,
-      images: images.map(function (i) { return {complete: i.complete, width: i.naturalWidth, height: i.naturalHeight}; }),
+      images: images.map(function (i) {
+        return {complete: i.complete, width: i.naturalWidth, height: i.naturalHeight};
+      }),
       pixels: null
     };
     if (images.length === 1 && images[0].complete) {
@@ -115,7 +118,7 @@ def linux_environment(work):
     return env
 
 
-def _pixel(png, x, y, work):
+def pixel(png, x, y, work):
     """The colour of one pixel of a PNG's bytes, through ImageMagick."""
     path = os.path.join(work, "probe.png")
     with open(path, "wb") as file:
@@ -162,7 +165,7 @@ class _Road:
 
         def shown():
             shot["png"] = self.browser.screenshot()
-            return _pixel(shot["png"], 4, 4, self.work) != WHITE
+            return pixel(shot["png"], 4, 4, self.work) != WHITE
 
         browser.wait_for(shown, START_SECONDS, "the program's window did not replace the page's white")
         return time.monotonic() - started
@@ -365,7 +368,8 @@ class WindowRoad(_Road):
         # that the millimetres and the rasteriser's rounding leave: their normalised cross-correlation, which a chart
         # a tenth of an inch off loses.
         scaled = os.path.join(self.work, "print-chart-scaled.png")
-        process.run(["convert", chart, "-filter", "box", "-resize", f"{place[2]}x{place[3]}!", scaled], None, timeout=60)
+        process.run(["convert", chart, "-filter", "box", "-resize", f"{place[2]}x{place[3]}!", scaled], None,
+                    timeout=60)
 
         def correlation(dx, dy):
             crop = os.path.join(self.work, "print-crop.png")
@@ -380,12 +384,14 @@ class WindowRoad(_Road):
                    for dy in range(-PRINT_SLACK, PRINT_SLACK + 1))
         away = correlation(best[1] + PDF_DPI // 10, best[2] + PDF_DPI // 10)
         # Nothing else on the page: the margins above and left of the chart and the whole lower half are white.
-        blank = [(width, place[1] - 1, 0, 0), (place[0] - 1, height, 0, 0), (width, height // 2, 0, height - height // 2)]
+        blank = [(width, place[1] - 1, 0, 0), (place[0] - 1, height, 0, 0),
+                 (width, height // 2, 0, height - height // 2)]
         darkest = min(float(process.run(["convert", page, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-colorspace", "Gray",
                                          "-format", "%[fx:minima]", "info:"], None)) for w, h, x, y in blank)
         print(f"the printed page, {width} x {height} at {PDF_DPI} dpi: the chart in the upper half between "
               f"{MARGIN_INCHES * 25.4:.3f} mm margins, correlation {best[0]:.3f} at {best[1]:+d},{best[2]:+d} px from "
-              f"{place[0]},{place[1]}; a tenth of an inch further {away:.3f}; the darkest pixel outside it {darkest:.2f}",
+              f"{place[0]},{place[1]}; a tenth of an inch further {away:.3f}; the darkest pixel outside it "
+              f"{darkest:.2f}",
               flush=True)
         if best[0] < PRINT_CORRELATION or away > best[0] / 2 or darkest < 0.98:
             raise RoadError(f"the printed page ({page}) does not show the chart where it must be, and only there")
@@ -466,5 +472,3 @@ class WindowRoad(_Road):
             ("Novy vypocet, the first name's context menu in Slovak", self.context_menu),
             ("Novy vypocet, 31.2., Prepocitaj: the error box", self.impossible_date),
         ])
-        leftover = self.browser.script("return document.querySelectorAll('iframe').length")
-        print(f"print frames left on the page: {leftover}", flush=True)
