@@ -12,7 +12,8 @@ set -euo pipefail
 build=${1:?usage: date-fresh.sh BUILD_DIR}
 : "${SOURCE_DATE_EPOCH:?date-fresh: SOURCE_DATE_EPOCH is not set (the Makefile sets it)}"
 stamp=$build/source-date-epoch
-[ -d "$build" ] || exit 0
+# A new folder has nothing built with another time.
+mkdir -p "$build"
 if [ "$(cat "$stamp" 2>/dev/null)" != "$SOURCE_DATE_EPOCH" ]; then
   find "$build" -path '*/.rcc/qrc_*.cpp' -delete
   printf '%s\n' "$SOURCE_DATE_EPOCH" >"$stamp"
