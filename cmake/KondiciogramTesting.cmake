@@ -64,8 +64,8 @@ endfunction()
 #     [TIMEOUT <seconds>] [ENVIRONMENT <var=value>...] [LABELS <label>...])
 # The one way a test is registered, once for every platform it runs on. An entry is named after the file it runs,
 # in lowercase words joined by "_" (form1_test, command_line, e2e), and a variant of it after a dot (e2e.openbox,
-# durable_save_check.order); a GoogleTest case is the entry <name>.<Suite>.<Case>, found when the tests run. Any other test is one CTest entry that runs every
-# slot and row of its program, so that a new one needs no change here. A program of the build is named by its
+# durable_save_check.order); a GoogleTest case is the entry <name>.<Suite>.<Case>, found when the tests run. Any
+# other test is one CTest entry that runs every slot and row of its program, so that a new one needs no change here. A program of the build is named by its
 # target, so that a cross build's CMAKE_CROSSCOMPILING_EMULATOR runs it; behind a wrapper script, which CMake
 # does not look through, the emulator is put in front of it here. A test that cannot run on this machine exits
 # 77 and is reported as skipped, with its reason. Printing tests without CUPS see no scheduler at all, so that
