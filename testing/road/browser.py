@@ -17,7 +17,8 @@ import sys
 from . import process
 from .process import RoadError, Skip
 
-PYTHON = "/usr/bin/python3"
+# The server runs under the interpreter that runs the road: the one CMake found for the tests.
+PYTHON = sys.executable
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 WINDOW_SIZE = (1024, 768)
