@@ -56,15 +56,11 @@ def _stop_group(leader, seconds=5.0):
 
     def members():
         found = []
-        for entry in os.listdir("/proc"):
-            if entry.isdigit():
-                try:
-                    with open(f"/proc/{entry}/stat", encoding="ascii", errors="replace") as file:
-                        fields = file.read().rpartition(")")[2].split()
-                except OSError:
-                    continue
-                if int(fields[2]) == group and fields[0] != "Z":
-                    found.append(int(entry))
+        for entry in filter(str.isdigit, os.listdir("/proc")):
+            fields = process.stat_fields(entry)
+            # The process group is field 5, after the state and the parent.
+            if fields and int(fields[2]) == group and fields[0] != "Z":
+                found.append(int(entry))
         return found
 
     for number in (signal.SIGTERM, signal.SIGKILL):

@@ -108,12 +108,7 @@ def linux_environment(work):
     known = subprocess.run(["locale", "-a"], capture_output=True, text=True, check=False).stdout.split()
     if not {"sk_SK.utf8", "sk_SK.UTF-8"} & set(known):
         locales = os.path.join(work, "locales")
-        os.makedirs(locales, exist_ok=True)
-        result = subprocess.run(["localedef", "-i", "sk_SK", "-f", "UTF-8", os.path.join(locales, "sk_SK.UTF-8")],
-                                capture_output=True, text=True, check=False, timeout=60)
-        # localedef warns on some of the locale's sources and still writes the locale (exit 1).
-        if not os.path.isdir(os.path.join(locales, "sk_SK.UTF-8")):
-            raise RoadError(f"localedef could not compile sk_SK.UTF-8: {result.stderr.strip()[:300]}")
+        process.compile_locale("sk_SK", locales)
         env["LOCPATH"] = locales
     return env
 
@@ -171,13 +166,7 @@ class _Road:
         return time.monotonic() - started
 
     def run_steps(self, road):
-        for title, step in road:
-            print(f"== {title}", flush=True)
-            try:
-                step()
-            except RoadError:
-                self.browser.screenshot(os.path.join(self.out, "failure-page.png"))
-                raise
+        steps.take_road(road, lambda: self.browser.screenshot(os.path.join(self.out, "failure-page.png")))
 
 
 class PageRoad(_Road):

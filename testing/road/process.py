@@ -75,6 +75,16 @@ def stop(process, seconds=5.0):
         process.wait()
 
 
+def stat_fields(pid):
+    """The fields of /proc/PID/stat after the name in parentheses, which may hold spaces: the state first (field 3
+    of proc(5)), then on to the start time at index 19; None where the process has gone."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="utf-8", errors="replace") as file:
+            return file.read().rpartition(")")[2].split()
+    except OSError:
+        return None
+
+
 def run(argv, env, timeout=10, check=True, **options):
     """A short command whose output the caller wants: its stdout, or None where it failed and check is off."""
     try:
@@ -89,6 +99,21 @@ def run(argv, env, timeout=10, check=True, **options):
             raise RoadError(f"{' '.join(argv)} failed ({result.returncode}): {result.stderr.strip()[:300]}")
         return None
     return result.stdout
+
+
+def compile_locale(name, folder, env=None):
+    """Compiles the C library's locale name.UTF-8 into folder, for LOCPATH, so that neither root nor the machine's
+    list of locales is needed. localedef warns on some locales' sources and still writes the locale (exit 1); on an
+    error (exit 4) it may leave the locale's folder empty, so what counts is the status and the locale's files."""
+    os.makedirs(folder, exist_ok=True)
+    target = os.path.join(folder, f"{name}.UTF-8")
+    try:
+        result = subprocess.run(["localedef", "-i", name, "-f", "UTF-8", target], env=env, stdin=subprocess.DEVNULL,
+                                capture_output=True, text=True, timeout=120, check=False)
+    except subprocess.TimeoutExpired as error:
+        raise RoadError(f"localedef took more than 120 s for {name}.UTF-8") from error
+    if result.returncode not in (0, 1) or not os.path.isfile(os.path.join(target, "LC_CTYPE")):
+        raise RoadError(f"localedef could not compile {name}.UTF-8: {result.stderr.strip()[:300]}")
 
 
 def exit_on_signals():

@@ -6,6 +6,8 @@
 # that what is typed replaces it. A step only sends keys; after_each(i), where given, runs after the i-th Enter,
 # for a road that checks where each one went.
 
+from .process import RoadError
+
 # The first person's day, month, year, name and maiden name, then the second person's.
 WORKED_EXAMPLE = ("12", "5", "1970", "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova")
 FIELD_COUNT = len(WORKED_EXAMPLE)
@@ -48,3 +50,15 @@ def walk_to_prepocitaj(program, typed, after_each=None):
 def answer(program, key):
     """Answers the dialog that has the keyboard: Return, Escape, or a button's mnemonic."""
     program.key(key)
+
+
+def take_road(road, on_failure):
+    """Takes each (title, step) in turn, printing its title; a step that fails calls on_failure() first, which keeps
+    what the screen showed then."""
+    for title, step in road:
+        print(f"== {title}", flush=True)
+        try:
+            step()
+        except RoadError:
+            on_failure()
+            raise

@@ -412,14 +412,8 @@ class WindowRoad:
                      ("the first name copied, pasted over the year: its error box on Enter",
                       self.pasted_text_in_a_date),
                      ("Shift+Tab to the year and the day, both typed over, Prepocitaj", self.date_typed_over)]
-        for title, step in road:
-            print(f"== {title}", flush=True)
-            try:
-                step()
-            except RoadError:
-                # The whole screen as it was, for people to see what the road did not find.
-                self.desktop.screenshot_screen(os.path.join(self.out, "failure-screen.png"))
-                raise
+        # On a failure the whole screen as it was, for people to see what the road did not find.
+        steps.take_road(road, lambda: self.desktop.screenshot_screen(os.path.join(self.out, "failure-screen.png")))
         self.program.check_alive("the end of the road")
         out, err = self.program.output()
         if out or err:

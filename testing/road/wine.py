@@ -165,9 +165,7 @@ class Session:
         if name in ("C", "POSIX"):
             return
         folder = os.path.join(self.folder, "locale")
-        os.makedirs(folder, exist_ok=True)
-        process.run(["localedef", "-i", name, "-f", "UTF-8", os.path.join(folder, f"{name}.UTF-8")], self.env,
-                    timeout=120)
+        process.compile_locale(name, folder, self.env)
         self.env.update(LOCPATH=folder, LANG=f"{name}.UTF-8")
 
     def _record(self, base, ready):
@@ -326,13 +324,9 @@ def _end_wine(env):
 def _start_time(pid):
     """When process pid started, in clock ticks after boot, so that a later reuse of its id is told apart; None
     where it has ended, a process that waits to be reaped by its parent included."""
-    try:
-        with open(f"/proc/{pid}/stat", encoding="utf-8", errors="replace") as file:
-            # After the name in parentheses: the state (field 3) and on to the start time (field 22).
-            fields = file.read().rpartition(")")[2].split()
-    except OSError:
-        return None
-    return None if fields[0] in ("Z", "X") else int(fields[19])
+    fields = process.stat_fields(pid)
+    # The state, and the start time (field 22 of proc(5)).
+    return None if fields is None or fields[0] in ("Z", "X") else int(fields[19])
 
 
 def _stop_recorded(pid, started, seconds=5.0):
