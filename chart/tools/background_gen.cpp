@@ -42,7 +42,7 @@ const std::uint8_t PaperInk = Index(PaperColour);
 // digits and ascenders (lower case starts at row 2); row 7 is the descender row of g, p and y.
 // A glyph given 6 columns wide is already bold and is not emboldened again (m would fill in).
 struct TGlyph {
-    std::array<std::string_view, 8> rows;
+    std::array<std::string_view, LabelRows> rows;
 };
 
 const std::map<char, TGlyph>& Font()
@@ -91,8 +91,7 @@ const std::map<char, TGlyph>& Font()
     return font;
 }
 
-constexpr int Pitch = 8;
-constexpr int GlyphInkWidth = 6; // 5 columns plus the emboldening shift
+static_assert(LabelInkWidth == 6, "5 columns plus the emboldening shift");
 
 class TCanvas {
 public:
@@ -139,9 +138,9 @@ public:
             const auto it = Font().find(ch);
             if (it == Font().end())
                 throw std::logic_error(std::string("no glyph for '") + ch + "'");
-            for (int row = 0; row < 8; ++row) {
+            for (int row = 0; row < LabelRows; ++row) {
                 const std::string_view bits = it->second.rows[row];
-                const bool preBold = bits.size() == GlyphInkWidth;
+                const bool preBold = bits.size() == LabelInkWidth;
                 for (int col = 0; col < static_cast<int>(bits.size()); ++col) {
                     if (bits[col] != '#')
                         continue;
@@ -150,14 +149,9 @@ public:
                         Set(x + col + 1, top + row, colour);
                 }
             }
-            x += Pitch;
+            x += LabelPitch;
         }
         return x;
-    }
-
-    static int InkWidth(std::string_view text)
-    {
-        return text.empty() ? 0 : static_cast<int>(text.size() - 1) * Pitch + GlyphInkWidth;
     }
 
     const std::vector<std::uint8_t>& Pixels() const { return Indexes; }
@@ -166,45 +160,52 @@ private:
     std::vector<std::uint8_t> Indexes; // palette indexes, row by row from the top
 };
 
-void DrawLegends(TCanvas& c)
+// An arrow's head widens by one pixel a side per row from the tip; its shaft is two pixels wide, the named line and
+// the one right of it (a vertical arrow) or below it (a horizontal one).
+void DrawArrow(TCanvas& c, const TChartArrow& arrow)
 {
-    c.Line(0, 4, 24, 9, Index(CycleColours[0].firstLegend));
-    c.Line(0, 14, 24, 14, Index(CycleColours[1].firstLegend));
-    c.Line(0, 23, 24, 18, Index(CycleColours[2].firstLegend));
-
-    c.Line(533, 9, 558, 4, Index(CycleColours[0].secondLegend));
-    c.Line(533, 14, 558, 14, Index(CycleColours[1].secondLegend));
-    c.Line(533, 18, 558, 23, Index(CycleColours[2].secondLegend));
+    if (arrow.tipX == arrow.tailX) {
+        const int x = arrow.tipX;
+        const int step = arrow.tailY > arrow.tipY ? 1 : -1;
+        for (int i = 0; i < ArrowHead; ++i)
+            c.HLine(x - i, x + 1 + i, arrow.tipY + step * i, LineInk);
+        for (int s = 0; s < ArrowShaft; ++s)
+            c.VLine(x + s, arrow.tipY, arrow.tailY, LineInk);
+    } else {
+        const int y = arrow.tipY;
+        const int step = arrow.tailX > arrow.tipX ? 1 : -1;
+        for (int i = 0; i < ArrowHead; ++i)
+            c.VLine(arrow.tipX + step * i, y - i, y + 1 + i, LineInk);
+        for (int s = 0; s < ArrowShaft; ++s)
+            c.HLine(arrow.tailX, arrow.tipX, y + s, LineInk);
+    }
 }
 
-// A yin-yang disc in the box x 609-639, y 0-30, decided per pixel in integer units of a quarter pixel
-// so that no floating point rounding can move a pixel between machines.
+// A yin-yang disc decided per pixel in integer quarter pixels, so that no floating point rounding can move a pixel
+// between machines.
 void DrawEmblem(TCanvas& c)
 {
-    constexpr int cx = 624;
-    constexpr int cy = 15;
-    constexpr int Scale = 4;
-    constexpr int R = 62;    // disc radius, 15.5 px: the disc just fills x 609-639 and y 0-30
-    constexpr int Rim = 4;   // 1 px black rim keeps the white half from melting into the page
+    constexpr int Scale = TChartEmblem::QuarterPixels;
+    constexpr int R = Emblem.radius;
     constexpr int r = R / 2; // the two half-size circles that shape the S curve
-    constexpr int dot = 10;  // the small eyes, 2.5 px
+    constexpr int reach = R / Scale;
     const auto sq = [](int v) { return v * v; };
 
-    for (int y = 0; y <= 30; ++y) {
-        for (int x = 609; x <= 639; ++x) {
-            const int dx = (x - cx) * Scale;
-            const int dy = (y - cy) * Scale;
+    for (int y = Emblem.centreY - reach; y <= Emblem.centreY + reach; ++y) {
+        for (int x = Emblem.centreX - reach; x <= Emblem.centreX + reach; ++x) {
+            const int dx = (x - Emblem.centreX) * Scale;
+            const int dy = (y - Emblem.centreY) * Scale;
             const int d2 = sq(dx) + sq(dy);
             if (d2 > sq(R))
                 continue;
             const int top2 = sq(dx) + sq(dy + r);    // centre (0, -R/2)
             const int bottom2 = sq(dx) + sq(dy - r); // centre (0, +R/2)
             bool black;
-            if (d2 > sq(R - Rim))
+            if (d2 > sq(R - Emblem.rim))
                 black = true;
-            else if (top2 <= sq(dot))
+            else if (top2 <= sq(Emblem.eye))
                 black = true;
-            else if (bottom2 <= sq(dot))
+            else if (bottom2 <= sq(Emblem.eye))
                 black = false;
             else if (top2 <= sq(r))
                 black = false;
@@ -218,80 +219,17 @@ void DrawEmblem(TCanvas& c)
     }
 }
 
-void DrawHeader(TCanvas& c)
-{
-    c.HLine(0, 558, 32, LineInk);
-    c.HLine(0, 558, 56, LineInk);
-    c.Text(0, 43, "Spracovane dna:", Index(TimeColour));
-    c.Text(214, 43, "Zhodnost kondiciogramov - celkova zhoda", Index(OverallColour));
-}
-
-constexpr int ScaleX0 = 9;      // left edge of the +9 / -9 labels and their arrows
-constexpr int ScaleArrowX = 15; // shaft under the middle of the two-character label
-// The vertical axis runs one unit past the scale's ends.
-constexpr int AxisReach = (ScaleUnits + 1) * UnitStep;
-
-// Arrows have a 2 px shaft and a solid head so they carry the same weight as the bold labels.
-// Vertical arrows occupy columns x and x + 1; the head widens by one pixel a side per row.
-void DrawVerticalArrow(TCanvas& c, int x, int tipY, int tailY)
-{
-    const int step = tailY > tipY ? 1 : -1;
-    for (int i = 0; i <= 3; ++i)
-        c.HLine(x - i, x + 1 + i, tipY + step * i, LineInk);
-    c.VLine(x, tipY, tailY, LineInk);
-    c.VLine(x + 1, tipY, tailY, LineInk);
-}
-
-// Rightward arrow on rows y and y + 1 from tailX to the tip at tipX.
-void DrawRightArrow(TCanvas& c, int tailX, int tipX, int y)
-{
-    for (int i = 0; i <= 3; ++i)
-        c.VLine(tipX - i, y - i, y + 1 + i, LineInk);
-    c.HLine(tailX, tipX, y, LineInk);
-    c.HLine(tailX, tipX, y + 1, LineInk);
-}
-
-void DrawPanel(TCanvas& c, int a, std::string_view cycleLabel, std::uint8_t labelColour)
-{
-    c.HLine(0, ChartWidth - 1, a, LineInk);
-    c.VLine(AxisX, a - AxisReach, a + AxisReach, LineInk);
-    for (int k = 1; k <= ScaleUnits; ++k) {
-        c.HLine(AxisX - 2, AxisX + 2, a - UnitStep * k, LineInk);
-        c.HLine(AxisX - 2, AxisX + 2, a + UnitStep * k, LineInk);
-    }
-
-    // Scale ends: the label sits at the end of the scale, the arrow points from the axis towards it.
-    c.Text(ScaleX0, a - 45, "+9", LineInk);
-    DrawVerticalArrow(c, ScaleArrowX, a - 36, a - 24);
-    c.Text(ScaleX0, a + 37, "-9", LineInk);
-    DrawVerticalArrow(c, ScaleArrowX, a + 35, a + 23);
-
-    for (int day = 1; day <= ChartDays; ++day) {
-        const int x = AxisX + DayStep * day;
-        const int reach = day % 10 == 0 ? 3 : 2;
-        c.VLine(x, a - reach, a + reach, LineInk);
-        if (day == 1 || day % 5 == 0) {
-            const std::string number = std::to_string(day);
-            c.Text(x - TCanvas::InkWidth(number) / 2, a + 8, number, LineInk);
-        }
-    }
-
-    // "dni" under an arrow that continues the day axis' direction.
-    DrawRightArrow(c, 604, 629, a + 6);
-    c.Text(617 - TCanvas::InkWidth("dni") / 2, a + 12, "dni", LineInk);
-
-    c.Text(AxisX, a + 54, cycleLabel, labelColour);
-}
-
 TCanvas DrawBackground()
 {
     TCanvas c;
-    DrawLegends(c);
     DrawEmblem(c);
-    DrawHeader(c);
-    DrawPanel(c, AxisRows[0], "Fyzicky cyklus:", Index(CycleColours[0].cycleLabel));
-    DrawPanel(c, AxisRows[1], "Emocionalny cyklus:", Index(CycleColours[1].cycleLabel));
-    DrawPanel(c, AxisRows[2], "Intelektualny cyklus:", Index(CycleColours[2].cycleLabel));
+    const TBackgroundLayout layout = BackgroundLayout();
+    for (const TChartStroke& stroke : layout.strokes)
+        c.Line(stroke.x0, stroke.y0, stroke.x1, stroke.y1, Index(stroke.colour));
+    for (const TChartArrow& arrow : layout.arrows)
+        DrawArrow(c, arrow);
+    for (const TChartLabel& label : layout.labels)
+        c.Text(label.x, label.top, label.text, Index(label.colour));
     return c;
 }
 
