@@ -324,11 +324,11 @@ void TForm1::SpustClick()
         return;
     }
     Calculation = *calculation;
-    // One reading of the clock, for the chart and for its description alike.
-    const QTime processed = ProcessingTime(Clock);
-    DrawResultChart(ChartImage, Calculation, processed);
-    const QString description = DescribeResult(processed);
-    Image->SetChart(ChartImage.Pixels(), description);
+    // One reading of the clock, for the chart at every density and for its description alike.
+    Processed = ProcessingTime(Clock);
+    DrawResultChart(ChartImage, Calculation, Processed);
+    const QString description = DescribeResult(Processed);
+    Image->SetChart(ChartImage.Pixels(), ResultChart(), description);
     Novy->setAccessibleDescription(description);
     SetMode(TMode::Result);
 }
@@ -381,7 +381,7 @@ void TForm1::ShowError(const QString& text)
 
 void TForm1::TlacClick()
 {
-    const TPrintResult printed = PrintChartForUser(ChartImage.Pixels());
+    const TPrintResult printed = PrintChartForUser(ResultChart());
     if (!printed.ok)
         ShowError(printed.error);
 }

@@ -11,6 +11,7 @@
 
 #include "calculation.h"
 #include "chart_canvas.h"
+#include "draw_chart.h"
 #include "input_record.h"
 #include "result_text.h"
 
@@ -51,6 +52,8 @@ public:
     const TChartCanvas& ChartImageCanvas() const { return ChartImage; }
     // Valid after the first successful calculation.
     const TCalculation& LastCalculation() const { return Calculation; }
+    // The last result as the chart shows it, to be drawn again at another density: on a denser screen, on paper.
+    TResultChart ResultChart() const { return {Calculation, Processed}; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -109,6 +112,7 @@ private:
     TChartCanvas ChartImage;
     TInputRecord Record;
     TCalculation Calculation;
+    QTime Processed;
     TClock Clock;
 };
 

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "chart_geometry.h"
+#include "chart_surface.h"
 #include "palette.h"
 
 namespace kondiciogram {
@@ -26,7 +27,8 @@ const QList<QRgb>& ChartPalette();
 // The palette index whose colour is nearest to rgb, channel by channel (exact for palette colours).
 int ChartPaletteIndex(QRgb rgb);
 
-class TChartCanvas {
+// The 640 x 480 picture itself, each chart pixel one pixel.
+class TChartCanvas final : public TChartSurface {
 public:
     static constexpr int Width = ChartWidth;
     static constexpr int Height = ChartHeight;
@@ -38,19 +40,18 @@ public:
     void Assign(const QImage& background);
 
     // The font is always used without antialiasing, whatever the given font asks for.
-    void SetFont(const QFont& font);
+    void SetFont(const QFont& font) override;
     const QFont& Font() const { return CurrentFont; }
-    void SetFontColor(const QColor& color);
-    // Text on an opaque white cell as high as the font's line, top-left at (x, y), clipped at
-    // the picture's edges.
-    void TextOut(int x, int y, const QString& text);
-    int TextWidth(const QString& text) const;
+    void SetFontColor(const QColor& color) override;
+    // Clipped at the picture's edges.
+    void TextOut(int x, int y, const QString& text) override;
+    int TextWidth(const QString& text) const override;
     // The height of a text cell: the font's line height.
-    int TextHeight() const;
+    int TextHeight() const override;
 
-    void SetPenColor(const QColor& color);
-    void MoveTo(int x, int y);
-    void LineTo(int x, int y); // 1 px wide, end point included; moves the pen there
+    void SetPenColor(const QColor& color) override;
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
 
     // The chart as drawn: 640 x 480, Format_RGB32 holding only palette colours. It is shown, printed and
     // saved as it is, with no conversion.

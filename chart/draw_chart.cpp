@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "chart_canvas.h"
 #include "chart_font.h"
 
 namespace kondiciogram {
@@ -32,7 +33,7 @@ int CurveRow(int baseRow, int t, int period)
     return static_cast<int>(RoundHalfToEven(baseRow - std::sin(phase) * ScaleUnits * CurveAmplitude));
 }
 
-void DrawCurve(TChartCanvas& chartImage, int baseRow, int start, int period, const QColor& color)
+void DrawCurve(TChartSurface& chartImage, int baseRow, int start, int period, const QColor& color)
 {
     if (period <= 0)
         return;
@@ -42,7 +43,7 @@ void DrawCurve(TChartCanvas& chartImage, int baseRow, int start, int period, con
         chartImage.LineTo(CurveOriginX + (i + 1) * CurveStep, CurveRow(baseRow, start + i, period));
 }
 
-void DrawResultChart(TChartCanvas& chartImage, const TCalculation& calculation, const QTime& processed)
+void DrawResultChart(TChartSurface& chartImage, const TCalculation& calculation, const QTime& processed)
 {
     const TCalculatedPerson& first = calculation.first;
     const TCalculatedPerson& second = calculation.second;

@@ -67,6 +67,12 @@ inline TCalculation WorkedExampleCalculation()
     return CalculationOf(WorkedExampleFields());
 }
 
+// The worked example's chart, processed at the fixed time.
+inline TResultChart WorkedExampleChart()
+{
+    return {WorkedExampleCalculation(), FixedTime()};
+}
+
 inline TCalculation IdenticalDates()
 {
     return CalculationOf({"29", "2", "1980", "Peter Kral", "", "29", "2", "1980", "Petra Kralova", ""});

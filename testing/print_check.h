@@ -3,8 +3,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "chart_painter.h"
 #include "chart_print.h"
-#include "test_chart.h"
+#include "dense_chart.h"
 
 #include <QFile>
 #include <QPainter>
@@ -14,27 +15,14 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace kondiciogram::test {
 
-inline constexpr int Frame = 6;       // Black frame round the test chart, in chart pixels.
 inline constexpr int RenderDpi = 150; // Resolution at which the printed PDF is read back.
-
-// The chart with a black frame, 8 bits per pixel like the program's, so that the rendered page shows exactly where its
-// edges went.
-inline QImage FramedChart()
-{
-    QImage chart = ChartLikeImage().convertToFormat(QImage::Format_RGB32);
-    QPainter painter(&chart);
-    const QRect all = chart.rect();
-    painter.fillRect(QRect(0, 0, all.width(), Frame), Qt::black);
-    painter.fillRect(QRect(0, all.height() - Frame, all.width(), Frame), Qt::black);
-    painter.fillRect(QRect(0, 0, Frame, all.height()), Qt::black);
-    painter.fillRect(QRect(all.width() - Frame, 0, Frame, all.height()), Qt::black);
-    painter.end();
-    return chart.convertToFormat(QImage::Format_Indexed8, Palette332(), Qt::ThresholdDither);
-}
+// Page pixels a chart pixel at least, where the printed chart is held against the 640 x 480 one.
+inline constexpr double PagePixelsPerChartPixel = 3.5;
 
 // Where the chart must be on the paper, in points, from the printer's own page in device pixels.
 inline QRectF ExpectedChartInPoints(const QPrinter& printer)
@@ -69,9 +57,10 @@ inline int ColourDistance(QRgb a, QRgb b)
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
-// Reads one printed PDF back and checks that it is one portrait page with `chart` stretched into `expected`
-// (points) and nothing else on it. Returns what is wrong, or an empty string.
-inline QString CheckPrintedPage(const QString& pdfPath, const QImage& chart, const QRectF& expected)
+// Reads one printed PDF back and checks that it is one portrait page with the chart of `result` stretched into
+// `expected` (points) and nothing else on it: its texts as text, no picture of it, and every colour of the 640 x 480
+// chart in its place there (dense_chart.h). Returns what is wrong, or an empty string.
+inline QString CheckPrintedChart(const QString& pdfPath, const TResultChart& result, const QRectF& expected)
 {
     QFile pdfFile(pdfPath);
     if (!pdfFile.open(QIODevice::ReadOnly))
@@ -79,19 +68,41 @@ inline QString CheckPrintedPage(const QString& pdfPath, const QImage& chart, con
     const QByteArray pdf = pdfFile.readAll();
     if (!pdf.startsWith("%PDF-"))
         return "the printed file is not a PDF";
-    if (pdf.contains("/DCTDecode"))
-        return "the chart was re-compressed as JPEG inside the PDF";
 
     QString info;
     if (!Run("pdfinfo", {pdfPath}, &info))
         return "pdfinfo failed: " + info;
     if (!info.contains(QRegularExpression("Pages:\\s+1\\n")))
         return "not exactly one page:\n" + info;
+    QString images;
+    if (!Run("pdfimages", {"-list", pdfPath}, &images))
+        return "pdfimages failed: " + images;
+    // Its header and the rule under it.
+    if (images.trimmed().split(QLatin1Char('\n')).size() > 2)
+        return "the page holds pictures, where the chart is drawn:\n" + images;
+
+    // Every text the chart draws is text on the page, as the page's own words.
+    QString words;
+    if (!Run("pdftotext", {"-layout", pdfPath, "-"}, &words))
+        return "pdftotext failed: " + words;
+    const auto tidy = [](QString text) { return text.simplified(); };
+    words = tidy(words);
+    TRecordingSurface drawn;
+    DrawResultChart(drawn, result.calculation, result.processed);
+    for (const TRecordingSurface::TText& text : drawn.Texts) {
+        if (!words.contains(tidy(text.text)))
+            return QString("the page's text lacks \"%1\":\n%2").arg(text.text, words);
+    }
 
     QTemporaryDir dir;
     const QString prefix = dir.filePath("page");
     QString out;
-    if (!Run("pdftoppm", {"-r", QString::number(RenderDpi), "-png", "-singlefile", pdfPath, prefix}, &out)) {
+    // Without smoothing, so that the page holds the chart's own colours and nothing between them.
+    const double inches = std::min(expected.width() / ChartWidth, expected.height() / ChartHeight) / 72.0;
+    const int dpi = int(std::ceil(PagePixelsPerChartPixel / inches));
+    if (!Run("pdftoppm",
+             {"-r", QString::number(dpi), "-aa", "no", "-aaVector", "no", "-png", "-singlefile", pdfPath, prefix},
+             &out)) {
         return "pdftoppm failed: " + out;
     }
     const QImage page = QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
@@ -100,7 +111,7 @@ inline QString CheckPrintedPage(const QString& pdfPath, const QImage& chart, con
     if (page.width() >= page.height())
         return "the page is not portrait";
 
-    const double scale = RenderDpi / 72.0;
+    const double scale = dpi / 72.0;
     const QRectF where(expected.x() * scale, expected.y() * scale, expected.width() * scale, expected.height() * scale);
     const QRectF outside = where.adjusted(-2, -2, 2, 2);
     for (int y = 0; y < page.height(); ++y) {
@@ -116,36 +127,9 @@ inline QString CheckPrintedPage(const QString& pdfPath, const QImage& chart, con
             }
         }
     }
-
-    // Chart coordinates to page pixels: stretched independently in x and y.
-    const auto toPage = [&](double cx, double cy) {
-        return QPoint(int(where.x() + cx * where.width() / chart.width()),
-                      int(where.y() + cy * where.height() / chart.height()));
-    };
-    // The frame runs along all four edges of the rectangle.
-    for (int i = 1; i < 20; ++i) {
-        const double t = i / 20.0;
-        const QPoint points[] = {
-            toPage(t * chart.width(), Frame / 2.0), toPage(t * chart.width(), chart.height() - Frame / 2.0),
-            toPage(Frame / 2.0, t * chart.height()), toPage(chart.width() - Frame / 2.0, t * chart.height())};
-        for (const QPoint& p : points) {
-            if (!IsDark(page.pixel(p)))
-                return QString("the chart's frame is missing at (%1,%2)").arg(p.x()).arg(p.y());
-        }
-    }
-    for (const TBlock& block : ChartBlocks()) {
-        const QRgb want = chart.pixel(block.rect.center());
-        for (const QPoint& c :
-             {block.rect.center(), block.rect.topLeft() + QPoint(10, 10), block.rect.bottomRight() - QPoint(10, 10)}) {
-            const QPoint p = toPage(c.x() + 0.5, c.y() + 0.5);
-            if (ColourDistance(page.pixel(p), want) > 40) {
-                return QString("block %1 is %2 at (%3,%4)")
-                    .arg(QColor(want).name(), QColor(page.pixel(p)).name())
-                    .arg(p.x())
-                    .arg(p.y());
-            }
-        }
-    }
+    const QString misplaced = CompareWithChart(TChartCoverage(page, where), ChartAtRatio(result, 1));
+    if (!misplaced.isEmpty())
+        return "the page's chart is not the chart stretched into its rectangle:\n" + misplaced;
     return {};
 }
 

@@ -30,7 +30,7 @@ TSaveResult OfferChartJpeg(const QImage& chart, const TSaveQuestions& questions)
 
 // Prints the chart: on the desktop on the default printer without a dialog (PrintChart); in the browser through
 // the browser's print dialog, in the upper half of a portrait page.
-TPrintResult PrintChartForUser(const QImage& chart);
+TPrintResult PrintChartForUser(const TResultChart& chart);
 
 // The name the browser's download gets; the browser may add to it rather than replace a file.
 inline constexpr const char* ChartDownloadName = "kondiciogram.jpg";

@@ -17,7 +17,7 @@ TSaveResult OfferChartJpeg(const QImage& chart, const TSaveQuestions& questions)
     return SaveChartJpeg(chart, name);
 }
 
-TPrintResult PrintChartForUser(const QImage& chart)
+TPrintResult PrintChartForUser(const TResultChart& chart)
 {
     return PrintChart(chart);
 }

@@ -9,6 +9,8 @@
 
 #include <emscripten/val.h>
 
+#include "chart_painter.h"
+
 namespace kondiciogram {
 
 namespace {
@@ -56,9 +58,10 @@ TSaveResult OfferChartJpeg(const QImage& chart, const TSaveQuestions&)
     return {true, {}};
 }
 
-TPrintResult PrintChartForUser(const QImage& chart)
+TPrintResult PrintChartForUser(const TResultChart& result)
 {
-    // Lossless, as the desktop prints the picture itself and not its JPEG.
+    // Lossless, as the desktop prints the chart itself and not its JPEG.
+    const QImage chart = ChartAtRatio(result, 1);
     QByteArray png;
     QBuffer buffer(&png);
     if (chart.isNull() || !buffer.open(QIODevice::WriteOnly) || !chart.save(&buffer, "PNG") || png.isEmpty())

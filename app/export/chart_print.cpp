@@ -12,6 +12,8 @@
 
 #include <optional>
 
+#include "chart_geometry.h"
+#include "chart_painter.h"
 #include "chart_print_refusal.h"
 
 namespace kondiciogram {
@@ -33,7 +35,7 @@ QRect ChartPrintRect(int pageWidth, int pageHeight)
     return QRect(PrintMargin, PrintMargin, right - PrintMargin, bottom - PrintMargin);
 }
 
-TPrintResult PrintChart(const QImage& chart)
+TPrintResult PrintChart(const TResultChart& chart)
 {
     // Qt would quietly fall back to the first queue, or to none, so the missing default is caught here.
     const QPrinterInfo target = QPrinterInfo::defaultPrinter();
@@ -49,11 +51,9 @@ TPrintResult PrintChart(const QImage& chart)
     return PrintChart(chart, printer);
 }
 
-TPrintResult PrintChart(const QImage& chart, QPrinter& printer)
+TPrintResult PrintChart(const TResultChart& chart, QPrinter& printer)
 {
     const QString name = printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
-    if (chart.isNull())
-        return Failure(name, QCoreApplication::translate("kondiciogram", "nie je co tlacit."));
     printer.setPageOrientation(QPageLayout::Portrait);
 
     const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
@@ -70,9 +70,11 @@ TPrintResult PrintChart(const QImage& chart, QPrinter& printer)
         return Failure(name, QCoreApplication::translate("kondiciogram",
                                                          "tlacovu ulohu sa nepodarilo zacat. Nic sa nevytlacilo."));
     }
-    // Without this the PDF sent to the queue would carry the chart re-compressed as JPEG.
-    painter.setRenderHint(QPainter::LosslessImageRendering);
-    painter.drawImage(QRectF(target), chart);
+    // The chart's pixels become the rectangle's, each axis stretched on its own, and a line of one chart pixel as
+    // thick as a chart pixel would be there.
+    painter.translate(target.topLeft());
+    painter.scale(qreal(target.width()) / ChartWidth, qreal(target.height()) / ChartHeight);
+    PaintChart(painter, chart, 1);
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
         return Failure(name, QCoreApplication::translate("kondiciogram", "tlacovu ulohu sa nepodarilo dokoncit."));
     }

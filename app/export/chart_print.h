@@ -3,9 +3,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QImage>
 #include <QRect>
 #include <QString>
+
+#include "draw_chart.h"
 
 class QPrinter;
 
@@ -25,11 +26,12 @@ inline constexpr int PrintResolution = 1200; // dots per inch
 // the upper half between 150-pixel margins, left 150, top 150, right W - 150, bottom H div 2 - 150.
 QRect ChartPrintRect(int pageWidth, int pageHeight);
 
-// Prints `chart` stretched into ChartPrintRect on the default printer, with the printer's default page size,
-// in colour. Fails, printing nothing, when no default printer is set up.
-TPrintResult PrintChart(const QImage& chart);
+// Prints the chart stretched into ChartPrintRect on the default printer, with the printer's default page size, in
+// colour: drawn at the printer's own resolution, its texts as text and its lines as lines, in the chart's layout
+// stretched as the 640 x 480 picture would be. Fails, printing nothing, when no default printer is set up.
+TPrintResult PrintChart(const TResultChart& chart);
 
 // The same on a printer the caller has chosen and set up; the orientation is made portrait here.
-TPrintResult PrintChart(const QImage& chart, QPrinter& printer);
+TPrintResult PrintChart(const TResultChart& chart, QPrinter& printer);
 
 } // namespace kondiciogram

@@ -86,11 +86,12 @@ void ExportWindowPrintTest::printOnDefaultQueue()
     QCOMPARE(script.unexpected, 0);
     VerifyStillResult();
     QVERIFY2(WaitForCompletePdf(pdf, 30), "the queue wrote no complete PDF within 30 s");
-    QFile printed(pdf);
-    QVERIFY(printed.open(QIODevice::ReadOnly));
-    const QByteArray bytes = printed.readAll();
-    QVERIFY(bytes.startsWith("%PDF-"));
-    QVERIFY(bytes.contains("/Image"));
+    // The calculation the window made, drawn at the printer's resolution.
+    QPrinter same(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    same.setPageSize(QPrinterInfo::defaultPrinter().defaultPageSize());
+    same.setPageOrientation(QPageLayout::Portrait);
+    const QString problem = CheckPrintedChart(pdf, form->ResultChart(), ExpectedChartInPoints(same));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void ExportWindowPrintTest::printRefusedByQueue()

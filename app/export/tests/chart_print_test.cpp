@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart_print.h"
 
+#include "chart_test_support.h"
 #include "print_check.h"
 #include "table_row.h"
 
@@ -78,13 +79,13 @@ void ChartPrintTest::stretchesIntoTheUpperHalf()
     printer.setPageMargins(margins, QPageLayout::Point);
     if (landscapeBefore)
         printer.setPageOrientation(QPageLayout::Landscape);
-    const QImage chart = FramedChart();
+    const TResultChart chart = WorkedExampleChart();
 
     const TPrintResult result = PrintChart(chart, printer);
 
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
-    const QString problem = CheckPrintedPage(pdf, chart, ExpectedChartInPoints(printer));
+    const QString problem = CheckPrintedChart(pdf, chart, ExpectedChartInPoints(printer));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
@@ -110,7 +111,7 @@ void ChartPrintTest::failurePrintsNothing()
     printer.setResolution(dpi);
     printer.setPageSize(QPageSize(QPageSize::A7)); // 74 x 105 mm: 209 x 297 pixels at 72 dpi
 
-    const TPrintResult result = PrintChart(FramedChart(), printer);
+    const TPrintResult result = PrintChart(WorkedExampleChart(), printer);
 
     QVERIFY(!result.ok);
     QVERIFY2(result.error.contains(reason), qPrintable(result.error));

@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart_print.h"
 
+#include "chart_test_support.h"
 #include "print_check.h"
 #include "print_queues.h"
 
@@ -46,7 +47,7 @@ void PrintQueuesTest::init()
 void PrintQueuesTest::printsOnTheDefaultQueue()
 {
     const QString pdf = QDir(CupsOutput()).filePath(QStringLiteral("out.pdf"));
-    const QImage chart = FramedChart();
+    const TResultChart chart = WorkedExampleChart();
 
     const TPrintResult result = PrintChart(chart);
 
@@ -56,7 +57,7 @@ void PrintQueuesTest::printsOnTheDefaultQueue()
     QPrinter same(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
     same.setPageSize(QPrinterInfo::defaultPrinter().defaultPageSize());
     QCOMPARE(same.pageLayout().pageSize().id(), QPageSize::A4);
-    const QString problem = CheckPrintedPage(pdf, chart, ExpectedChartInPoints(same));
+    const QString problem = CheckPrintedChart(pdf, chart, ExpectedChartInPoints(same));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
@@ -66,7 +67,7 @@ void PrintQueuesTest::refusingQueueIsAnError()
     QVERIFY(!refusing.isNull());
     QPrinter printer(refusing, QPrinter::HighResolution);
 
-    const TPrintResult result = PrintChart(FramedChart(), printer);
+    const TPrintResult result = PrintChart(WorkedExampleChart(), printer);
 
     QVERIFY(!result.ok);
     QVERIFY2(result.error.contains(RefusingQueue) && result.error.contains("not accepting jobs"),
@@ -81,7 +82,7 @@ void PrintQueuesTest::refusingDefaultQueueIsAnError()
     QVERIFY2(SetDefaultQueue(RefusingQueue, &output), qPrintable(output));
     QCOMPARE(QPrinterInfo::defaultPrinterName(), RefusingQueue);
 
-    const TPrintResult result = PrintChart(FramedChart());
+    const TPrintResult result = PrintChart(WorkedExampleChart());
 
     QVERIFY(!result.ok);
     QVERIFY2(result.error.contains(RefusingQueue) && result.error.contains("not accepting jobs"),
@@ -98,7 +99,7 @@ void PrintQueuesTest::noDefaultPrinterIsAnError()
     QCOMPARE(QPrinterInfo::availablePrinterNames().size(), 2);
     QVERIFY(QPrinterInfo::defaultPrinter().isNull());
 
-    const TPrintResult result = PrintChart(FramedChart());
+    const TPrintResult result = PrintChart(WorkedExampleChart());
 
     QVERIFY(!result.ok);
     QVERIFY2(result.error.contains("nie je nastavena predvolena tlaciaren"), qPrintable(result.error));

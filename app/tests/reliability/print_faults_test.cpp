@@ -7,7 +7,7 @@
 #include <QPrinterInfo>
 #include <QTest>
 
-#include "background.h"
+#include "chart_test_support.h"
 #include "print_queues.h"
 
 using namespace kondiciogram;
@@ -38,12 +38,12 @@ void PrintFaultsTest::schedulerStoppedBeforeTheJob()
     QString why;
     QVERIFY2(StopScheduler(&why), qPrintable(why));
 
-    const TPrintResult lost = PrintChart(Background(), printer);
+    const TPrintResult lost = PrintChart(WorkedExampleChart(), printer);
     qInfo("printer set up, scheduler stopped: ok=%d, \"%s\"", lost.ok, qPrintable(lost.error));
     QVERIFY(!lost.ok);
     QVERIFY2(lost.error.contains(AcceptingQueue) && lost.error.contains("Nic sa nevytlacilo"), qPrintable(lost.error));
 
-    const TPrintResult none = PrintChart(Background());
+    const TPrintResult none = PrintChart(WorkedExampleChart());
     qInfo("scheduler stopped, fresh print: ok=%d, \"%s\"", none.ok, qPrintable(none.error));
     QVERIFY(!none.ok);
     QVERIFY2(!none.error.isEmpty() && none.error.contains("Nic sa nevytlacilo"), qPrintable(none.error));
