@@ -80,31 +80,95 @@ private:
 // A chart pixel counts as drawn in a colour when at least this share of it is.
 inline constexpr double DrawnShare = 0.25;
 
-// How far apart the two may draw a thing, in chart pixels: one, and two inside the background's labels, whose glyphs
-// are the chart font's at any other density and the committed picture's own pixel font's on the 640 x 480 chart.
-inline constexpr int PlaceTolerance = 1;
-inline constexpr int LabelTolerance = 2;
+// What DrawResultChart asks of its surface, recorded: each text's cell and each line's ends, in chart pixels, with
+// their colours, measured as the 640 x 480 chart measures them.
+class TRecordingSurface final : public TChartSurface {
+public:
+    struct TText {
+        QRect cell;
+        QString text;
+    };
+    struct TVertex {
+        QPoint at;
+        QRgb colour;
+        bool startsLine;
+    };
 
-inline std::vector<QRect> LabelCells()
+    void SetFont(const QFont& font) override { Measure.SetFont(font); }
+    void SetFontColor(const QColor&) override { }
+    void TextOut(int x, int y, const QString& text) override
+    {
+        Texts.push_back({QRect(x, y, TextWidth(text), TextHeight()), text});
+    }
+    int TextWidth(const QString& text) const override { return Measure.TextWidth(text); }
+    int TextHeight() const override { return Measure.TextHeight(); }
+    void SetPenColor(const QColor& color) override { Pen = color.rgb() | 0xff000000u; }
+    void MoveTo(int x, int y) override { Vertices.push_back({QPoint(x, y), Pen, true}); }
+    void LineTo(int x, int y) override { Vertices.push_back({QPoint(x, y), Pen, false}); }
+
+    std::vector<TText> Texts;
+    std::vector<TVertex> Vertices;
+
+private:
+    TChartCanvas Measure;
+    QRgb Pen = 0;
+};
+
+// How far apart the two may draw a thing, in chart pixels: one for lines, two for texts, whose glyphs are shaped
+// for each density (the chart font's hinting) and, for the background's labels, are another font's on the 640 x 480
+// chart (the committed picture's own pixel font).
+inline constexpr int PlaceTolerance = 1;
+inline constexpr int TextTolerance = 2;
+
+// The cells of every text: the background's labels, and with the result drawn its texts.
+inline std::vector<QRect> TextCells(const TResultChart* result)
 {
     std::vector<QRect> cells;
     for (const TChartLabel& label : BackgroundLayout().labels)
         cells.emplace_back(label.x, label.top, LabelWidth(label.text), LabelRows);
+    if (result) {
+        TRecordingSurface drawn;
+        DrawResultChart(drawn, result->calculation, result->processed);
+        for (const TRecordingSurface::TText& text : drawn.Texts)
+            cells.push_back(text.cell);
+    }
     return cells;
 }
 
+// Each line the result draws on its own 640 x 480 picture, so that a line that a later one covers on the chart is
+// still known where a denser chart shows an edge of it.
+inline QHash<QRgb, QImage> LinesOnTheirOwn(const TResultChart& result)
+{
+    TRecordingSurface drawn;
+    DrawResultChart(drawn, result.calculation, result.processed);
+    QHash<QRgb, TChartCanvas> canvases;
+    for (const TRecordingSurface::TVertex& vertex : drawn.Vertices) {
+        TChartCanvas& canvas = canvases[vertex.colour];
+        canvas.SetPenColor(QColor(vertex.colour));
+        if (vertex.startsLine)
+            canvas.MoveTo(vertex.at.x(), vertex.at.y());
+        else
+            canvas.LineTo(vertex.at.x(), vertex.at.y());
+    }
+    QHash<QRgb, QImage> lines;
+    for (auto it = canvases.cbegin(); it != canvases.cend(); ++it)
+        lines.insert(it.key(), it.value().Pixels());
+    return lines;
+}
+
 // Where the dense chart and the 640 x 480 one disagree by more than the tolerance: a colour drawn on one with none of
-// it that near on the other, either way. Empty when they agree.
-inline QString CompareWithChart(const TChartCoverage& dense, const QImage& chart)
+// it that near on the other, either way. With the result drawn, the dense chart may also show a line where a later
+// one covers it on the 640 x 480 chart. Empty when they agree.
+inline QString CompareWithChart(const TChartCoverage& dense, const QImage& chart, const TResultChart* result = nullptr)
 {
     const QImage exact = chart.convertToFormat(QImage::Format_RGB32);
-    const std::vector<QRect> labels = LabelCells();
+    const QHash<QRgb, QImage> lines = result ? LinesOnTheirOwn(*result) : QHash<QRgb, QImage>();
     std::vector<int> tolerance(std::size_t(ChartWidth) * ChartHeight, PlaceTolerance);
-    for (const QRect& cell : labels) {
-        const QRect around = cell.adjusted(-LabelTolerance, -LabelTolerance, LabelTolerance, LabelTolerance);
+    for (const QRect& cell : TextCells(result)) {
+        const QRect around = cell.adjusted(-TextTolerance, -TextTolerance, TextTolerance, TextTolerance);
         for (int y = std::max(0, around.top()); y <= std::min(ChartHeight - 1, around.bottom()); ++y)
             for (int x = std::max(0, around.left()); x <= std::min(ChartWidth - 1, around.right()); ++x)
-                tolerance[std::size_t(y) * ChartWidth + std::size_t(x)] = LabelTolerance;
+                tolerance[std::size_t(y) * ChartWidth + std::size_t(x)] = TextTolerance;
     }
     QList<QRgb> colours = dense.Colours();
     for (int y = 0; y < ChartHeight; ++y)
@@ -125,13 +189,17 @@ inline QString CompareWithChart(const TChartCoverage& dense, const QImage& chart
     int count = 0;
     for (const QRgb colour : colours) {
         const auto inExact = [&](int x, int y) { return (exact.pixel(x, y) | 0xff000000u) == colour; };
+        const QImage* line = lines.contains(colour) ? &lines.find(colour).value() : nullptr;
+        const auto drawnUnder = [&](int x, int y) {
+            return inExact(x, y) || (line && (line->pixel(x, y) | 0xff000000u) == colour);
+        };
         const auto inDense = [&](int x, int y) { return dense.At(colour, x, y) >= DrawnShare; };
         for (int y = 0; y < ChartHeight; ++y) {
             for (int x = 0; x < ChartWidth; ++x) {
                 const char* what = nullptr;
                 if (inExact(x, y) && !near(x, y, inDense))
                     what = "missing";
-                else if (inDense(x, y) && !near(x, y, inExact))
+                else if (inDense(x, y) && !near(x, y, drawnUnder))
                     what = "stray";
                 if (what && ++count <= 10)
                     problems << QStringLiteral("%1 %2 at chart pixel (%3,%4)")
@@ -146,42 +214,13 @@ inline QString CompareWithChart(const TChartCoverage& dense, const QImage& chart
     return problems.join(QLatin1Char('\n'));
 }
 
-// What DrawResultChart asks of its surface, recorded: each text's cell and each line's ends, in chart pixels, with
-// their colours, measured as the 640 x 480 chart measures them.
-class TRecordingSurface final : public TChartSurface {
-public:
-    struct TText {
-        QRect cell;
-        QString text;
-    };
-    struct TVertex {
-        QPoint at;
-        QRgb colour;
-    };
-
-    void SetFont(const QFont& font) override { Measure.SetFont(font); }
-    void SetFontColor(const QColor&) override { }
-    void TextOut(int x, int y, const QString& text) override
-    {
-        Texts.push_back({QRect(x, y, TextWidth(text), TextHeight()), text});
-    }
-    int TextWidth(const QString& text) const override { return Measure.TextWidth(text); }
-    int TextHeight() const override { return Measure.TextHeight(); }
-    void SetPenColor(const QColor& color) override { Pen = color.rgb() | 0xff000000u; }
-    void MoveTo(int x, int y) override { Vertices.push_back({QPoint(x, y), Pen}); }
-    void LineTo(int x, int y) override { Vertices.push_back({QPoint(x, y), Pen}); }
-
-    std::vector<TText> Texts;
-    std::vector<TVertex> Vertices;
-
-private:
-    TChartCanvas Measure;
-    QRgb Pen = 0;
-};
-
-// Device pixels by which the dense chart may miss what its density puts exactly: a text's ink ends, and a curve's
-// middle at each of its points.
-inline constexpr double TextEndTolerance = 2;
+// Device pixels by which the dense chart may miss what its density puts exactly: a text's ink ends by two, or by a
+// chart pixel where that is more, since each density shapes its glyphs anew; a curve's middle at each of its points
+// by one and a half.
+inline double TextEndTolerance(qreal ratio)
+{
+    return std::max<double>(2, ratio);
+}
 inline constexpr double VertexTolerance = 1.5;
 
 // The texts' ink ends and the curves' points of the dense chart `dense` (device pixel ratio `ratio`, the chart at its
@@ -217,7 +256,7 @@ inline QString CompareTextsAndCurves(const QImage& dense, qreal ratio, const QIm
                                   {double(got.top()), want.top() * ratio},
                                   {double(got.bottom() + 1), (want.bottom() + 1) * ratio}};
         for (const auto& end : ends) {
-            if (std::abs(end[0] - end[1]) > TextEndTolerance) {
+            if (std::abs(end[0] - end[1]) > TextEndTolerance(ratio)) {
                 problems << QStringLiteral("\"%1\": ink from (%2,%3) to (%4,%5), not %6 times (%7,%8) to (%9,%10)")
                                 .arg(text.text)
                                 .arg(got.left())

@@ -127,7 +127,7 @@ inline QString CheckPrintedChart(const QString& pdfPath, const TResultChart& res
             }
         }
     }
-    const QString misplaced = CompareWithChart(TChartCoverage(page, where), ChartAtRatio(result, 1));
+    const QString misplaced = CompareWithChart(TChartCoverage(page, where), ChartAtRatio(result, 1), &result);
     if (!misplaced.isEmpty())
         return "the page's chart is not the chart stretched into its rectangle:\n" + misplaced;
     return {};
