@@ -2,9 +2,9 @@
 # SPDX-FileCopyrightText: 2026 The kondiciogram developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Usage: bench-startup.py [--quick | --runs N] WAIT_MAPPED PROGRAM BARE_PROGRAM
+# Usage: bench-startup.py [--quick | --runs N] [--scale FACTOR] WAIT_MAPPED PROGRAM BARE_PROGRAM
 # Runs both programs N times (default 15, --quick: once, no warm-up) in alternating order after one
-# uncounted warm-up run of each, and prints for each
+# uncounted warm-up run of each, both with Qt's scale factor FACTOR (1 by default), and prints for each
 # "startup NAME MEDIAN_MAP_MS MEDIAN_PEAK_RSS_KB MEDIAN_CPU_MS RUNS" (CPU: user and system, the whole run).
 # The desktop is the road driver's; every wait is bounded and it is stopped by its process ids.
 import argparse
@@ -27,6 +27,7 @@ def main():
     group = parser.add_mutually_exclusive_group()
     group.add_argument("--quick", action="store_true", help="one run each, no warm-up")
     group.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--scale", type=float, default=1, help="Qt's scale factor for both programs")
     parser.add_argument("wait_mapped")
     parser.add_argument("program")
     parser.add_argument("bare")
@@ -45,10 +46,13 @@ def main():
         try:
             results = {"program": [], "bare": []}
 
+            env = dict(desktop.program_env)
+            if arguments.scale != 1:
+                env["QT_SCALE_FACTOR"] = f"{arguments.scale:g}"
+
             def one(name, path):
                 """One run: MAP_MS PEAK_RSS_KB CPU_MS."""
-                result = subprocess.run([arguments.wait_mapped, TITLE, str(SETTLE_MS), path],
-                                        env=desktop.program_env, stdin=subprocess.DEVNULL, capture_output=True,
+                result = subprocess.run([arguments.wait_mapped, TITLE, str(SETTLE_MS), path], env=env, stdin=subprocess.DEVNULL, capture_output=True,
                                         text=True, timeout=60, check=False)
                 if result.returncode != 0:
                     sys.stderr.write(result.stderr)

@@ -55,6 +55,15 @@ def row(step, program, floor=None, goal=None, unit="", digits=0):
     return f"| {step} | {shown} | {floor:.{digits}f} {unit} | {ratio:.3f} | {verdict} |"
 
 
+# One frame of a 60 Hz screen, in ms: what a step the user waits for on screen must fit in.
+FRAME_MS = 1000 / 60
+
+
+def frame_row(step, ms):
+    """A step against one frame."""
+    return f"| {step} | {ms:.2f} ms | | | <= {FRAME_MS:.1f} ms: {'met' if ms <= FRAME_MS else 'missed'} |"
+
+
 def main():
     if len(sys.argv) != 2:
         print(f"usage: {sys.argv[0]} BUILD_DIR", file=sys.stderr)
@@ -74,18 +83,19 @@ def main():
         bench.run("save_bench", "save-disk", "--benchmark_filter=SaveChartJpeg/bits:32|BareJpegFloor|BareJpegDurableFloor",
                   env={"KONDICIOGRAM_BENCH_DIR": build})
         bench.run("click_bench", "click", "--benchmark_min_time=0.5")
-        print("running the start-up comparison under Xvfb ...", file=sys.stderr, flush=True)
-        startup = subprocess.run([sys.executable, "-B", os.path.join(HERE, "bench-startup.py"), "--runs", "15",
-                                  os.path.join(bench.bin, "wait_mapped"), os.path.join(bench.bin, "kondiciogram"),
-                                  os.path.join(bench.bin, "bare_window")], env=bench.env, stdout=subprocess.PIPE,
-                                 text=True, check=True).stdout
-    started = {}
-    for line in startup.splitlines():
-        words = line.split()
-        if len(words) == 6 and words[0] == "startup":
-            started[words[1]] = [float(word) for word in words[2:5]] + [int(words[5])]
-    start_ms, start_kb, start_cpu, start_runs = started["program"]
-    bare_ms, bare_kb, bare_cpu, _ = started["bare"]
+        started = {}
+        for scale in (1, 2):
+            print(f"running the start-up comparison under Xvfb at scale {scale} ...", file=sys.stderr, flush=True)
+            startup = subprocess.run([sys.executable, "-B", os.path.join(HERE, "bench-startup.py"), "--runs", "15",
+                                      "--scale", str(scale), os.path.join(bench.bin, "wait_mapped"),
+                                      os.path.join(bench.bin, "kondiciogram"), os.path.join(bench.bin, "bare_window")],
+                                     env=bench.env, stdout=subprocess.PIPE, text=True, check=True).stdout
+            for line in startup.splitlines():
+                words = line.split()
+                if len(words) == 6 and words[0] == "startup":
+                    started[words[1], scale] = [float(word) for word in words[2:5]] + [int(words[5])]
+    start_ms, start_kb, start_cpu, start_runs = started["program", 1]
+    bare_ms, bare_kb, bare_cpu, _ = started["bare", 1]
 
     median = bench.median
     years = {year: median("calc", f"FieldsToAgreement/year:{year}", "cpu_time", "ns") for year in (1880, 2000, 2030)}
@@ -126,8 +136,16 @@ def main():
             1),
         row("Start-up: CPU time of the whole run (user and system), median / bare Qt window", start_cpu, bare_cpu, None,
             "ms", 1),
+        row("Start-up at 200 % (Qt's scale factor 2): launch to window mapped under Xvfb / bare Qt window at 200 %",
+            started["program", 2][0], started["bare", 2][0], "1.05", "ms", 1),
         row("Click to chart: Spust clicked to the chart painted into the window (offscreen), wall time",
-            median("click", "ClickToChart/manual_time", "real_time", "ms"), unit="ms", digits=2),
+            median("click", "ClickToChart/percent:100/manual_time", "real_time", "ms"), unit="ms", digits=2),
+        frame_row("Click to chart on a screen of 200 % (offscreen), drawn at its density, wall time",
+                  median("click", "ClickToChart/percent:200/manual_time", "real_time", "ms")),
+        frame_row("The window moved to a screen of 200 %: the chart painted again at its density, wall time",
+                  median("click", "MoveToScreen/percent:200/manual_time", "real_time", "ms")),
+        frame_row("The window moved back to a screen of 100 %: the chart painted again, wall time",
+                  median("click", "MoveToScreen/percent:100/manual_time", "real_time", "ms")),
         "",
         f"In-process rows: median CPU time of 10 interleaved repetitions; start-up: medians of {start_runs} "
         "interleaved runs each.",
