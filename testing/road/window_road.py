@@ -10,13 +10,15 @@
 # name copied and pasted over the year, the error box of a date field that holds no number. Shift+Tab back, the
 # date typed over, the chart again. After every dialog the keyboard is back in the window and the next key
 # reaches the control that had it; window and dialog titles are checked where the desktop has them; the program
-# writes nothing. At scale 2 the road is the first chart, shown with every pixel doubled and not blurred, and
-# its file, which holds the same pixels as at scale 1. Under a desktop theme (THEMES) the road is the first chart,
-# with the window in the theme's colours and the chart in its own, and its file saved through the theme's dialog.
-# Every saved file shows both persons' names dark on their white cells.
+# writes nothing. At a scale above 1 (the program's device pixel ratio, 1.5 or 2) the road is the first chart,
+# shown drawn at the screen's density, pixel for pixel the program's own drawing at that ratio rather than the
+# 640 x 480 chart blown up, and its file, the same 640 x 480 JPEG as at scale 1. Under a desktop theme (THEMES)
+# the road is the first chart, with the window in the theme's colours and the chart in its own, and its file saved
+# through the theme's dialog. Every saved file shows both persons' names dark on their white cells.
 #
-# Leaves in OUT: window-input.png, chart-*.png (screenshot, -expected, -diff), save-dialog.png,
-# replace-question.png, error-box.png, number-error-box.png, saved-chart.jpg, and on openbox window-frame.png.
+# Leaves in OUT: window-input.png, chart-*.png (screenshot, -expected, -diff, at the screen's density),
+# save-dialog.png, replace-question.png, error-box.png, number-error-box.png, saved-chart.jpg, and on openbox
+# window-frame.png.
 import filecmp
 import os
 import re
@@ -109,13 +111,15 @@ class WindowRoad:
 
     def check_chart(self, name, fields):
         """Polls until the window shows the chart of these fields, calculated since the last calculate(), and
-        leaves the JPEG the program saves of it in the work folder as NAME-expected.jpg."""
+        leaves the JPEG the program saves of it in the work folder as NAME-expected.jpg, and the 640 x 480 picture
+        that JPEG is made of as NAME-picture.png."""
         files = tuple(os.path.join(self.out, f"{name}{suffix}.png") for suffix in ("", "-expected", "-diff"))
         env = dict(self.desktop.env, QT_QPA_PLATFORM="offscreen")
         if not chart_compare.wait_for_chart(lambda shot: self.desktop.screenshot(self.program.window, shot),
                                             self.chart_check, env, files, fields, self.chart_origin, self.calculated_at,
                                             self.scale, os.path.join(self.work, f"{name}-expected.jpg"),
-                                            lambda: self.program.check_alive(f"showing the chart {name}")):
+                                            lambda: self.program.check_alive(f"showing the chart {name}"),
+                                            os.path.join(self.work, f"{name}-picture.png")):
             raise RoadError(f"the chart on screen ({files[0]}) is not the chart of: {' '.join(fields)}; see {files[2]}")
 
     def check_saved(self, name):
@@ -128,11 +132,11 @@ class WindowRoad:
         if facts != "JPEG 640x480 sRGB None 2":
             raise RoadError(f"{self.saved} is not a 640x480 baseline colour JPEG")
         # JPEG's error aside, the file shows the chart ...
-        result = subprocess.run(["compare", "-metric", "MAE", self.saved,
-                                         os.path.join(self.out, f"{name}-expected.png"), "null:"],
-                                env=env, capture_output=True, text=True, timeout=30, check=False)
+        picture = os.path.join(self.work, f"{name}-picture.png")
+        result = subprocess.run(["compare", "-metric", "MAE", self.saved, picture, "null:"], env=env,
+                                capture_output=True, text=True, timeout=30, check=False)
         error = (result.stderr + result.stdout).strip()
-        print(f"saved file against the chart on screen, mean absolute error: {error}", flush=True)
+        print(f"saved file against the 640 x 480 chart shown, mean absolute error: {error}", flush=True)
         match = re.search(r"\(([0-9.eE+-]+)\)", error)
         if not match or float(match.group(1)) >= JPEG_ERROR:
             raise RoadError(f"{self.saved} does not show the chart")
