@@ -389,6 +389,9 @@ class WindowRoad:
             self.program.check_focus_back(f"the replace question answered {what}")
             if answer == "n" and not filecmp.cmp(self.saved, before, shallow=False):
                 raise RoadError("Nie changed the file")
+        # Ano writes the file after its box has gone, and a durable write takes its time on a loaded machine: the
+        # new file replaces the old one whole, so the old one stays until then.
+        process.poll(50, lambda: not filecmp.cmp(self.saved, before, shallow=False))
         self.check_saved("chart-corrected")
         shutil.copy(self.saved, os.path.join(self.out, "saved-chart.jpg"))
 
