@@ -153,6 +153,8 @@ int main(int argc, char* argv[])
         return 2;
     }
     const TExpectedChart chart(*calculation, scale);
+    // In the C locale, as it was given, whatever the session's locale makes of printf's numbers.
+    const QString scaleText = QString::number(scale);
 
     // The time cell: on the 640 x 480 chart as wide as the time text (fixed width in this monospaced font) and as
     // high as a line, at the screen's density that rectangle scaled and taken outward to whole device pixels; and
@@ -175,9 +177,9 @@ int main(int argc, char* argv[])
     }
     const QPoint chartOrigin = origin.value_or((QPointF(PictureRect.topLeft()) * scale).toPoint());
     if (!screenshot.rect().contains(QRect(chartOrigin, expected.size()))) {
-        std::fprintf(stderr, "screenshot %dx%d is too small for the chart of %dx%d device pixels at %d,%d (scale %g)\n",
+        std::fprintf(stderr, "screenshot %dx%d is too small for the chart of %dx%d device pixels at %d,%d (scale %s)\n",
                      screenshot.width(), screenshot.height(), expected.width(), expected.height(), chartOrigin.x(),
-                     chartOrigin.y(), scale);
+                     chartOrigin.y(), qPrintable(scaleText));
         return 1;
     }
     // The chart area as the screen shows it, one screenshot pixel a device pixel.
@@ -198,10 +200,10 @@ int main(int argc, char* argv[])
             }
         }
     }
-    std::printf("chart area at scale %g, %dx%d device pixels at %d,%d: %d differing pixels outside the time cell "
+    std::printf("chart area at scale %s, %dx%d device pixels at %d,%d: %d differing pixels outside the time cell "
                 "(%d,%d %dx%d), %d time-text pixels\n",
-                scale, expected.width(), expected.height(), chartOrigin.x(), chartOrigin.y(), differing, timeCell.x(),
-                timeCell.y(), timeCell.width(), timeCell.height(), timeTextPixels);
+                qPrintable(scaleText), expected.width(), expected.height(), chartOrigin.x(), chartOrigin.y(), differing,
+                timeCell.x(), timeCell.y(), timeCell.width(), timeCell.height(), timeTextPixels);
     bool passed = differing == 0 && timeTextPixels > 0;
 
     if (times) {
