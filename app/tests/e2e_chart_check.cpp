@@ -56,18 +56,16 @@ class TExpectedChart {
 public:
     TExpectedChart(const TCalculation& calculation, qreal ratio) : Calculation(calculation), Ratio(ratio) { }
 
-    QImage At(const QTime& time) const
-    {
-        const TResultChart chart{Calculation, ProcessingTime(ClockAt(time))};
-        return ChartAtRatio(chart, Ratio).convertToFormat(QImage::Format_RGB32);
-    }
+    QImage At(const QTime& time) const { return Drawn(time, Ratio); }
     // The 640 x 480 chart, the picture the program saves.
-    QImage Saved(const QTime& time) const
-    {
-        return ChartAtRatio({Calculation, ProcessingTime(ClockAt(time))}, 1).convertToFormat(QImage::Format_RGB32);
-    }
+    QImage Saved(const QTime& time) const { return Drawn(time, 1); }
 
 private:
+    QImage Drawn(const QTime& time, qreal ratio) const
+    {
+        return ChartAtRatio({Calculation, ProcessingTime(ClockAt(time))}, ratio).convertToFormat(QImage::Format_RGB32);
+    }
+
     TCalculation Calculation;
     qreal Ratio;
 };
