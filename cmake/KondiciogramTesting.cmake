@@ -198,15 +198,15 @@ function(kondiciogram_add_test name)
   endwhile()
 endfunction()
 
-# kondiciogram_add_wine_session(<session> [WINDOW_MANAGER] [LANG <locale>] [PRINT_SCHEDULER])
+# kondiciogram_add_wine_session(<session> [WINDOW_MANAGER] [LANG <locale>] [PRINT_SCHEDULER] [DPI <dpi>])
 # Windows: a private Wine session, the CTest fixture wine_<session>, which a test joins with WINE_SESSION <session>:
 # its own prefix, home and X server, on openbox with WINDOW_MANAGER, in the C library's locale LANG (C.UTF-8 by
 # default), with PRINT_SCHEDULER the tests' own print scheduler as Windows' printers (the fixture cups_<session>),
-# else no printer at all. wine_session.<session>_start makes it before the first of its tests and leaves its
+# else no printer at all; at the Windows DPI <dpi> (96, Windows' 100 %, by default), a high-density screen. wine_session.<session>_start makes it before the first of its tests and leaves its
 # processes running, wine_session.<session>_stop stops exactly those after the last; its files are in
 # KONDICIOGRAM_WINE_SESSIONS_DIR/<session>, made afresh by each run.
 function(kondiciogram_add_wine_session session)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "WINDOW_MANAGER;PRINT_SCHEDULER" "LANG" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "WINDOW_MANAGER;PRINT_SCHEDULER" "LANG;DPI" "")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "kondiciogram_add_wine_session(${session}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -217,6 +217,9 @@ function(kondiciogram_add_wine_session session)
   endif()
   if(arg_LANG)
     list(APPEND options --lang ${arg_LANG})
+  endif()
+  if(arg_DPI)
+    list(APPEND options --dpi ${arg_DPI})
   endif()
   set(scheduler)
   if(arg_PRINT_SCHEDULER)

@@ -3,12 +3,12 @@
 # SPDX-FileCopyrightText: 2026 The kondiciogram developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Usage: wine-session.py start FOLDER [--window-manager] [--lang LOCALE] [--cups CUPS_DIR]
+# Usage: wine-session.py start FOLDER [--window-manager] [--lang LOCALE] [--cups CUPS_DIR] [--dpi DPI]
 #        wine-session.py stop FOLDER
 #        wine-session.py run [--outside FOLDER] PROGRAM [ARGUMENT...]
 # start, a fixture's set-up, makes a fresh session in FOLDER (testing/road/wine.py) and leaves its X server and
 # window manager running, their output in files so that CTest does not wait on them; it exits 77 where Wine is
-# missing. stop, the fixture's clean-up, ends Wine's processes of the prefix and then the ones start recorded, by
+# missing; --dpi gives its Windows a DPI other than 96, its screen a high-density one. stop, the fixture's clean-up, ends Wine's processes of the prefix and then the ones start recorded, by
 # their ids, and waits for each. run is the Windows test build's CMAKE_CROSSCOMPILING_EMULATOR: PROGRAM under Wine
 # in the session that KONDICIOGRAM_WINE_SESSION names, which kondiciogram_add_test gives every test of that build;
 # outside a test (GoogleTest's list of cases, which CTest reads as it starts, or a program run by hand) in a session
@@ -75,10 +75,11 @@ def start(arguments):
     wine.end(folder)
     shutil.rmtree(folder, ignore_errors=True)
     cups = os.path.abspath(arguments.cups) if arguments.cups else None
-    session = wine.Session(folder, window_manager=arguments.window_manager, lang=arguments.lang, cups_dir=cups)
+    session = wine.Session(folder, window_manager=arguments.window_manager, lang=arguments.lang, cups_dir=cups,
+                           dpi=arguments.dpi)
     session.start(record=True)
     print(f"wine-session: {folder} on {session.desktop.kind} at {session.desktop.display}, LANG "
-          f"{session.env['LANG']}, print scheduler {session.env['CUPS_SERVER']}; left running: Xvfb "
+          f"{session.env['LANG']}, Windows DPI {session.dpi}, print scheduler {session.env['CUPS_SERVER']}; left running: Xvfb "
           f"{session.desktop.xvfb.pid}" + (f", openbox {session.desktop.server.pid}" if session.desktop.server else ""),
           flush=True)
 
@@ -96,6 +97,7 @@ def main():
     starting.add_argument("--window-manager", action="store_true")
     starting.add_argument("--lang")
     starting.add_argument("--cups")
+    starting.add_argument("--dpi", type=int, default=wine.BASE_DPI)
     starting.set_defaults(step=start)
     stopping = sub.add_parser("stop")
     stopping.add_argument("folder")

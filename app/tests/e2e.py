@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The kondiciogram developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Usage: e2e.py [--scale 1|2] [--theme NAME] DESKTOP CHART_CHECK OUT_DIR -- PROGRAM [ARGUMENT...]
+# Usage: e2e.py [--scale 1|1.5|2] [--theme NAME] DESKTOP CHART_CHECK OUT_DIR -- PROGRAM [ARGUMENT...]
 # DESKTOP is xvfb (no window manager), openbox or wayland (weston); see desktop.py. The road is window_road.py's;
 # it leaves its screenshots and the saved file in OUT_DIR. A theme (window_road.THEMES) is the desktop's look the
 # program gets. Every wait is a bounded poll for a condition; the
@@ -22,7 +22,8 @@ from road.window_road import THEMES, WindowRoad
 def main():
     process.exit_on_signals()
     parser = argparse.ArgumentParser(description="the end-to-end road through the window")
-    parser.add_argument("--scale", type=int, choices=desktops.SCALES, default=1)
+    # The program's device pixel ratio (desktop.py says how each desktop gives it).
+    parser.add_argument("--scale", type=float, choices=desktops.SCALES, default=1)
     parser.add_argument("--typing", choices=TYPING, default="type")
     parser.add_argument("--theme", choices=sorted(THEMES))
     parser.add_argument("desktop", choices=desktops.KINDS)
@@ -40,7 +41,8 @@ def main():
         if name.endswith((".png", ".jpg")):
             os.remove(os.path.join(out, name))
 
-    where = f"{arguments.desktop} (scale {arguments.scale}" + (f", {arguments.theme} theme)" if arguments.theme else ")")
+    where = (f"{arguments.desktop} (scale {desktops.scale_text(arguments.scale)}"
+             + (f", {arguments.theme} theme)" if arguments.theme else ")"))
     started = time.monotonic()
     with tempfile.TemporaryDirectory() as work:
         os.chmod(work, 0o700)
@@ -51,7 +53,9 @@ def main():
         try:
             process.require_tools(WindowRoad.tools(desktop), desktop.env)
             desktop.start()
-            print(f"desktop {desktop.kind}, scale {desktop.scale}, X display {desktop.display}"
+            print(f"desktop {desktop.kind}, scale {desktops.scale_text(desktop.scale)} (the desktop's "
+                  f"{desktops.scale_text(desktop.output_scale)}, Qt's {desktops.scale_text(desktop.qt_scale)}), "
+                  f"X display {desktop.display}"
                   + (f", Wayland socket {desktop.env['WAYLAND_DISPLAY']}" if desktop.kind == "wayland" else ""),
                   flush=True)
             # Tlac must never reach a real printer: the program sees no print scheduler at all. The save dialog

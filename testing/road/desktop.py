@@ -1,4 +1,4 @@
-# A private desktop for the roads: bare Xvfb, Xvfb with openbox, or weston on Wayland, at scale 1 or 2.
+# A private desktop for the roads: bare Xvfb, Xvfb with openbox, or weston on Wayland, at scale 1, 1.5 or 2.
 # SPDX-FileCopyrightText: 2026 The kondiciogram developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
@@ -6,12 +6,15 @@
 #   xvfb      a bare X server, no window manager;
 #   openbox   the same X server with the openbox window manager;
 #   wayland   weston's X11 backend inside the X server, the program on native Wayland (no X for it at all).
-# SCALE 2 gives a high-density screen: Qt's scale factor on X11, weston's output scale on Wayland.
+# A SCALE above 1 gives a high-density screen, SCALE the program's device pixel ratio: Qt's scale factor on X11;
+# on Wayland weston's output scale where it is whole (Qt 6.4's Wayland plugin and weston take whole scales only),
+# else weston at scale 1 and Qt's scale factor.
 # The session is a fresh one of its own (home, runtime folder, no session bus, no desktop settings), so that the
 # caller's desktop changes nothing: `env` is its environment, `program_env` the one a program on it gets. A display
 # is used only once a client reaches it, and a desktop whose display is lost under its window manager or
 # compositor starts again on a fresh one, both a bounded number of times. Keys go in through xdotool on the X
 # server (on Wayland into weston's X window); every wait is bounded and every stop is by process id.
+import math
 import os
 import re
 import subprocess
@@ -21,11 +24,28 @@ from . import process
 from .process import RoadError
 
 KINDS = ("xvfb", "openbox", "wayland")
-SCALES = (1, 2)
+SCALES = (1, 1.5, 2)
 ATTEMPTS = 3
-# The screen at scale 1; at scale 2 it has twice as many device pixels each way.
+# The screen at scale 1; at a scale above it has that many times as many device pixels each way.
 SCREEN = (1024, 768)
 WAYLAND_SOCKET = "kondiciogram-wayland"
+
+
+def scale_text(scale):
+    """A scale as people and Qt's variables write it: 1, 1.5, 2."""
+    return f"{scale:g}"
+
+
+def qt_round(value):
+    """A length or a position in device pixels as Qt makes it of logical ones times a fractional scale: each
+    coordinate on its own, rounded half up (qRound), so that 667 x 540 at 1.5 is 1001 x 810 and 235, 99 is
+    353, 149."""
+    return math.floor(value + 0.5)
+
+
+def to_device(values, scale):
+    """Logical coordinates (a position, a size) as device pixels at scale, as Qt rounds them."""
+    return tuple(qt_round(value * scale) for value in values)
 
 # What a desktop the caller runs in could set and a private one must not inherit.
 _SESSION_VARIABLES = (
@@ -69,8 +89,9 @@ class Desktop:
 
     def __init__(self, work, scale=1, base_env=None, log=_log_to_stderr):
         if scale not in SCALES:
-            raise ValueError(f"scale {scale}: only 1 and 2")
+            raise ValueError(f"scale {scale}: one of {', '.join(map(scale_text, SCALES))}")
         self.work = os.path.abspath(work)
+        # The program's device pixel ratio.
         self.scale = scale
         self.log = log
         self.xvfb = None
@@ -158,7 +179,7 @@ class Desktop:
         times; the broken server runs on until the next one has its number, so that the next one cannot get
         the same. -noreset: otherwise the server resets whenever its last client leaves, as every poll by xprop
         or xdotool does, and drops a client (the window manager, the program) that is connecting then."""
-        width, height = (side * self.scale for side in SCREEN)
+        width, height = to_device(SCREEN, self.scale)
         number_file = os.path.join(self.work, "display")
         broken = None
         try:
@@ -211,12 +232,20 @@ class Desktop:
 
     # ---- What a program on it gets.
 
+    # The scale the desktop itself gives its clients' surfaces, a whole number (X11 has none), and the one Qt's
+    # scale factor adds on top of it: their product is the program's device pixel ratio.
+    output_scale = 1
+
+    @property
+    def qt_scale(self):
+        return self.scale / self.output_scale
+
     @property
     def program_env(self):
         env = dict(self.env)
         env["QT_QPA_PLATFORM"] = "xcb"
-        if self.scale != 1:
-            env["QT_SCALE_FACTOR"] = str(self.scale)
+        if self.qt_scale != 1:
+            env["QT_SCALE_FACTOR"] = scale_text(self.qt_scale)
         return env
 
     # ---- The X server: xdotool, xprop, import. Wayland overrides what it does differently.
@@ -333,6 +362,28 @@ class OpenboxDesktop(Desktop):
     def focus_is(self, window):
         return self.focused() == window and self.active() == window
 
+    def size_hints(self, window):
+        """What window asks of the window manager (WM_NORMAL_HINTS), by xprop's names: "user specified size",
+        "program specified resize increment", ... each a tuple of numbers."""
+        out = self.x("xprop", "-id", window, "WM_NORMAL_HINTS", check=False) or ""
+        hints = {}
+        for line in out.splitlines()[1:]:
+            name, _, value = line.strip().partition(":")
+            numbers = tuple(int(n) for n in re.findall(r"-?\d+", value))
+            if numbers:
+                hints[name] = numbers
+        return hints
+
+    def managed_size(self, window, size):
+        """The client area openbox gives window for size: as the window's hints have it (ICCCM), its base size
+        (else its minimum size) plus a whole number of its resize increments, no more than size. Qt gives a window an
+        increment of one logical pixel, which at a scale of 1.5 is 2 device pixels, so that a size that Qt rounded to
+        an odd number of them loses one."""
+        hints = self.size_hints(window)
+        increment = hints.get("program specified resize increment", (1, 1))
+        base = hints.get("program specified base size", hints.get("program specified minimum size", (0, 0)))
+        return tuple(b + (s - b) // i * i for s, b, i in zip(size, base, increment))
+
     def frame_extents(self, window):
         """left, right, top, bottom of openbox's frame around window."""
         out = self.x("xprop", "-id", window, "-notype", "_NET_FRAME_EXTENTS", check=False) or ""
@@ -350,6 +401,11 @@ class WaylandDesktop(Desktop):
     def __init__(self, *arguments, **options):
         super().__init__(*arguments, **options)
         self.input_window = None
+
+    @property
+    def output_scale(self):
+        # weston and Qt 6.4's Wayland plugin scale by whole numbers only.
+        return int(self.scale) if self.scale == int(self.scale) else 1
 
     def _scene_graph(self):
         return self.x("weston-debug", "scene-graph", timeout=2, check=False) or ""
@@ -369,13 +425,14 @@ class WaylandDesktop(Desktop):
         ini = os.path.join(self.work, "weston.ini")
         with open(ini, "w", encoding="utf-8") as file:
             file.write(_WESTON_INI)
-        width, height = SCREEN
+        # The output's size in weston's own coordinates, which its scale makes the X server's screen.
+        width, height = to_device(SCREEN, self.qt_scale)
         self.env["WAYLAND_DISPLAY"] = WAYLAND_SOCKET
         # --debug lets weston-debug read the scene graph and weston-screenshooter take screenshots.
         with open(os.path.join(self.work, "weston.out"), "w", encoding="utf-8") as out:
             self.server = process.start(
                 ["weston", "--backend=x11-backend.so", "--use-pixman", f"--width={width}", f"--height={height}",
-                 f"--scale={self.scale}", f"--socket={WAYLAND_SOCKET}", f"--config={ini}", "--debug",
+                 f"--scale={self.output_scale}", f"--socket={WAYLAND_SOCKET}", f"--config={ini}", "--debug",
                  f"--log={os.path.join(self.work, 'weston.log')}"], self.env, stdout=out, stderr=subprocess.STDOUT)
         process.poll(100, lambda: self._server_ended() or self._logged_window() is not None)
         self.input_window = self._logged_window()
@@ -394,6 +451,8 @@ class WaylandDesktop(Desktop):
         env = dict(self.env)
         env.pop("DISPLAY", None)
         env.update(QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=WAYLAND_SOCKET)
+        if self.qt_scale != 1:
+            env["QT_SCALE_FACTOR"] = scale_text(self.qt_scale)
         return env
 
     def toplevels(self, pid):
@@ -458,8 +517,8 @@ class WaylandDesktop(Desktop):
 
     def park_pointer(self):
         # weston's panel.
-        self.x("xdotool", "mousemove", "--window", self.input_window, str(512 * self.scale), str(8 * self.scale),
-               timeout=5)
+        x, y = to_device((512, 8), self.scale)
+        self.x("xdotool", "mousemove", "--window", self.input_window, str(x), str(y), timeout=5)
 
 
 DESKTOPS = {desktop.kind: desktop for desktop in (XvfbDesktop, OpenboxDesktop, WaylandDesktop)}

@@ -10,13 +10,15 @@
 # name copied and pasted over the year, the error box of a date field that holds no number. Shift+Tab back, the
 # date typed over, the chart again. After every dialog the keyboard is back in the window and the next key
 # reaches the control that had it; window and dialog titles are checked where the desktop has them; the program
-# writes nothing. At scale 2 the road is the first chart, shown with every pixel doubled and not blurred, and
-# its file, which holds the same pixels as at scale 1. Under a desktop theme (THEMES) the road is the first chart,
-# with the window in the theme's colours and the chart in its own, and its file saved through the theme's dialog.
-# Every saved file shows both persons' names dark on their white cells.
+# writes nothing. At a scale above 1 (the program's device pixel ratio, 1.5 or 2) the road is the first chart,
+# shown drawn at the screen's density, pixel for pixel the program's own drawing at that ratio rather than the
+# 640 x 480 chart blown up, and its file, the same 640 x 480 JPEG as at scale 1. Under a desktop theme (THEMES)
+# the road is the first chart, with the window in the theme's colours and the chart in its own, and its file saved
+# through the theme's dialog. Every saved file shows both persons' names dark on their white cells.
 #
-# Leaves in OUT: window-input.png, chart-*.png (screenshot, -expected, -diff), save-dialog.png,
-# replace-question.png, error-box.png, number-error-box.png, saved-chart.jpg, and on openbox window-frame.png.
+# Leaves in OUT: window-input.png, chart-*.png (screenshot, -expected, -diff, at the screen's density),
+# save-dialog.png, replace-question.png, error-box.png, number-error-box.png, saved-chart.jpg, and on openbox
+# window-frame.png.
 import filecmp
 import os
 import re
@@ -25,9 +27,11 @@ import subprocess
 import time
 
 from . import chart_compare, process, steps
+from .desktop import to_device
 from .process import TITLE, RoadError
 
-# The window's client area and where the desktop is asked to put it, at scale 1.
+# The window's client area and where the desktop is asked to put it, at scale 1; at another, Qt rounds each
+# coordinate times the scale to whole device pixels (desktop.to_device).
 WINDOW_POSITION = (235, 99)
 WINDOW_SIZE = (667, 540)
 # Where the chart's top left corner lies in the window's client area, at scale 1.
@@ -78,6 +82,9 @@ class WindowRoad:
         self.scale = self.desktop.scale
         self.chart_origin = None
         self.calculated_at = None
+        # The window's place and client area as the desktop shows them, in device pixels.
+        self.window_position = to_device(WINDOW_POSITION, self.scale)
+        self.window_size = to_device(WINDOW_SIZE, self.scale)
 
     @staticmethod
     def tools(desktop):
@@ -109,13 +116,15 @@ class WindowRoad:
 
     def check_chart(self, name, fields):
         """Polls until the window shows the chart of these fields, calculated since the last calculate(), and
-        leaves the JPEG the program saves of it in the work folder as NAME-expected.jpg."""
+        leaves the JPEG the program saves of it in the work folder as NAME-expected.jpg, and the 640 x 480 picture
+        that JPEG is made of as NAME-picture.png."""
         files = tuple(os.path.join(self.out, f"{name}{suffix}.png") for suffix in ("", "-expected", "-diff"))
         env = dict(self.desktop.env, QT_QPA_PLATFORM="offscreen")
         if not chart_compare.wait_for_chart(lambda shot: self.desktop.screenshot(self.program.window, shot),
                                             self.chart_check, env, files, fields, self.chart_origin, self.calculated_at,
                                             self.scale, os.path.join(self.work, f"{name}-expected.jpg"),
-                                            lambda: self.program.check_alive(f"showing the chart {name}")):
+                                            lambda: self.program.check_alive(f"showing the chart {name}"),
+                                            os.path.join(self.work, f"{name}-picture.png")):
             raise RoadError(f"the chart on screen ({files[0]}) is not the chart of: {' '.join(fields)}; see {files[2]}")
 
     def check_saved(self, name):
@@ -128,11 +137,11 @@ class WindowRoad:
         if facts != "JPEG 640x480 sRGB None 2":
             raise RoadError(f"{self.saved} is not a 640x480 baseline colour JPEG")
         # JPEG's error aside, the file shows the chart ...
-        result = subprocess.run(["compare", "-metric", "MAE", self.saved,
-                                         os.path.join(self.out, f"{name}-expected.png"), "null:"],
-                                env=env, capture_output=True, text=True, timeout=30, check=False)
+        picture = os.path.join(self.work, f"{name}-picture.png")
+        result = subprocess.run(["compare", "-metric", "MAE", self.saved, picture, "null:"], env=env,
+                                capture_output=True, text=True, timeout=30, check=False)
         error = (result.stderr + result.stdout).strip()
-        print(f"saved file against the chart on screen, mean absolute error: {error}", flush=True)
+        print(f"saved file against the 640 x 480 chart shown, mean absolute error: {error}", flush=True)
         match = re.search(r"\(([0-9.eE+-]+)\)", error)
         if not match or float(match.group(1)) >= JPEG_ERROR:
             raise RoadError(f"{self.saved} does not show the chart")
@@ -226,16 +235,21 @@ class WindowRoad:
     def the_window(self):
         self.program.wait_window(TITLE)
         window = self.program.window
-        kind, scale = self.desktop.kind, self.scale
+        kind = self.desktop.kind
+        # Where the client area starts in a screenshot of the window, in device pixels.
         if kind == "wayland":
             top = next(top for top in self.desktop.toplevels(self.program.pid) if top["id"] == window)
             print(f"toplevel at {top['position']} (the desktop's choice), content {top['opaque']}, "
                   f"app id \"{top['app_id']}\"", flush=True)
             if top["app_id"] != "kondiciogram":
                 raise RoadError(f"the app id is \"{top['app_id']}\", not kondiciogram")
-            if not top["opaque"] or top["opaque"][2:] != WINDOW_SIZE:
-                raise RoadError(f"the window's content is not {WINDOW_SIZE[0]}x{WINDOW_SIZE[1]}: {top['opaque']}")
-            content = top["opaque"][:2]
+            # weston counts in its own coordinates, its output scale's device pixels each; Qt's scale factor makes
+            # the window larger in them.
+            size = to_device(WINDOW_SIZE, self.desktop.qt_scale)
+            if not top["opaque"] or tuple(top["opaque"][2:]) != size:
+                raise RoadError(f"the window's content is not {size[0]}x{size[1]} in weston's coordinates: "
+                                f"{top['opaque']}")
+            content = tuple(at * self.desktop.output_scale for at in top["opaque"][:2])
         elif self.desktop.program_draws_frame:
             content = self.own_frame(window)
         elif kind == "openbox":
@@ -246,12 +260,18 @@ class WindowRoad:
             # openbox places the frame at the window's position; the client area sits inside it.
             left, top, width, height = self.desktop.geometry(window)
             frame_left, frame_right, frame_top, frame_bottom = self.desktop.frame_extents(window)
+            asked = self.desktop.size_hints(window).get("user specified size")
+            granted = self.desktop.managed_size(window, self.window_size)
             print(f"client area {width}x{height} at {left},{top}; frame extents {frame_left} {frame_right} "
-                  f"{frame_top} {frame_bottom}", flush=True)
+                  f"{frame_top} {frame_bottom}; asked for {asked}, which the window's resize increments make "
+                  f"{granted}", flush=True)
             if frame_top <= 0:
                 raise RoadError("openbox gave the window no frame with a title bar")
-            if (left - frame_left, top - frame_top) != WINDOW_POSITION or (width, height) != WINDOW_SIZE:
-                raise RoadError(f"the frame is not at {WINDOW_POSITION} around a {WINDOW_SIZE} client area")
+            if asked != self.window_size:
+                raise RoadError(f"the window asked openbox for a client area of {asked}, not {self.window_size}")
+            if (left - frame_left, top - frame_top) != self.window_position or (width, height) != granted:
+                raise RoadError(f"the frame is not at {self.window_position} around a {granted} client area "
+                                "(device pixels)")
             shown = self.desktop.title(window)
             if shown != TITLE:
                 raise RoadError(f'openbox\'s title bar shows "{shown}", not the title')
@@ -266,10 +286,10 @@ class WindowRoad:
             # With no window manager there is no frame: the client area itself sits at the window's position.
             left, top, width, height = self.desktop.geometry(window)
             print(f"client area {width}x{height} at {left},{top} (device pixels)", flush=True)
-            if (left, top, width, height) != tuple(side * scale for side in WINDOW_POSITION + WINDOW_SIZE):
-                raise RoadError(f"the window is not {WINDOW_SIZE} at {WINDOW_POSITION} (times {scale})")
+            if (left, top, width, height) != self.window_position + self.window_size:
+                raise RoadError(f"the window is not {self.window_size} at {self.window_position} (device pixels)")
             content = (0, 0)
-        self.chart_origin = tuple((at + chart) * scale for at, chart in zip(content, CHART_ORIGIN))
+        self.chart_origin = tuple(at + chart for at, chart in zip(content, to_device(CHART_ORIGIN, self.scale)))
         self.desktop.park_pointer()
         if self.theme:
             self.check_theme(content)
@@ -278,7 +298,7 @@ class WindowRoad:
         """The window around the chart follows the theme: its background is as dark as the theme's."""
         shot = os.path.join(self.out, "window-themed.png")
         self.settled_shot(self.program.window, shot)
-        x, y = (at + 4 * self.scale for at in content)
+        x, y = (at + offset for at, offset in zip(content, to_device((4, 4), self.scale)))
         lightness = float(process.run(["convert", shot, "-crop", f"1x1+{x}+{y}", "-colorspace", "Gray", "-format",
                                        "%[fx:mean]", "info:"], self.desktop.env))
         print(f"the window's background under the theme: lightness {lightness:.2f}", flush=True)
@@ -294,11 +314,12 @@ class WindowRoad:
         if not process.poll(100, lambda: self.desktop.focus_is(window)):
             raise RoadError("the new window did not become the active one with the keyboard focus")
         left, top, width, height = self.desktop.geometry(window)
-        border, remainder = divmod(width - WINDOW_SIZE[0], 2)
-        title_bar = height - WINDOW_SIZE[1] - 2 * border
+        border, remainder = divmod(width - self.window_size[0], 2)
+        title_bar = height - self.window_size[1] - 2 * border
         print(f"frame {width}x{height} at {left},{top}: border {border}, title bar {title_bar}", flush=True)
-        if (left + border, top) != WINDOW_POSITION or remainder or border < 0 or title_bar <= 0:
-            raise RoadError(f"the frame is not at {WINDOW_POSITION} around a {WINDOW_SIZE} client area")
+        if (left + border, top) != self.window_position or remainder or border < 0 or title_bar <= 0:
+            raise RoadError(f"the frame is not at {self.window_position} around a {self.window_size} client area "
+                            "(device pixels)")
         shown = self.desktop.title(window)
         if shown != TITLE:
             raise RoadError(f'the window\'s title is "{shown}", not the title')
@@ -368,6 +389,9 @@ class WindowRoad:
             self.program.check_focus_back(f"the replace question answered {what}")
             if answer == "n" and not filecmp.cmp(self.saved, before, shallow=False):
                 raise RoadError("Nie changed the file")
+        # Ano writes the file after its box has gone, and a durable write takes its time on a loaded machine: the
+        # new file replaces the old one whole, so the old one stays until then.
+        process.poll(50, lambda: not filecmp.cmp(self.saved, before, shallow=False))
         self.check_saved("chart-corrected")
         shutil.copy(self.saved, os.path.join(self.out, "saved-chart.jpg"))
 
@@ -399,7 +423,7 @@ class WindowRoad:
         self.check_chart("chart-corrected-again", steps.CORRECTED)
 
     def run(self):
-        """The whole road; at scale 2 and under a theme its first chart and the save."""
+        """The whole road; at a scale above 1 and under a theme its first chart and the save."""
         road = [("the window", self.the_window),
                 ("both persons typed, Enter on Prepocitaj", self.worked_example)]
         if self.scale == 1 and not self.theme:

@@ -8,7 +8,9 @@
 # set-up; attach(FOLDER) gives the session to a test, and end(FOLDER) stops Wine's processes of the prefix
 # (wineserver -k, then -w) and then exactly the recorded ones, waiting for each. Wine never sees the user's ~/.wine
 # and writes no menu entries or file associations into the user's desktop (winemenubuilder is off); Mono and Gecko
-# are not installed; no printer of the machine's is seen, only the tests' own scheduler where one is given.
+# are not installed; no printer of the machine's is seen, only the tests' own scheduler where one is given. A session
+# may have a Windows DPI of its own, its screen a high-density one: the program's device pixel ratio is that DPI
+# over Windows' 96, on an X screen that many times larger.
 import glob
 import json
 import os
@@ -32,6 +34,8 @@ MADE = ".made"
 TOOLS = ("wine", "wineserver", "wineboot")
 # CTest's code of a test that cannot run here.
 SKIPPED = 77
+# Windows' DPI at 100 %, the scale of 1.
+BASE_DPI = 96
 
 
 class _WineProgramEnv:
@@ -82,13 +86,15 @@ def capture(argv, env, timeout=60, cwd=None):
 class Session:
     """A private Wine session in folder: on openbox with window_manager (without one, Wine waits two seconds for
     every window it hides to be withdrawn), else on a bare X server; in the C library's locale lang; with the
-    tests' print scheduler of cups_dir (cups-start.sh) as Windows' printers, or with none."""
+    tests' print scheduler of cups_dir (cups-start.sh) as Windows' printers, or with none; at the Windows DPI dpi,
+    by default Windows' own 96."""
 
-    def __init__(self, folder, window_manager=False, lang=None, cups_dir=None):
+    def __init__(self, folder, window_manager=False, lang=None, cups_dir=None, dpi=BASE_DPI):
         self.folder = os.path.abspath(folder)
         self.window_manager = window_manager
         self.lang = lang or os.environ.get("KONDICIOGRAM_WINE_LANG", "C.UTF-8")
         self.cups_dir = cups_dir
+        self.dpi = dpi
         self.desktop = None
         self.env = None
         # Whether this object started the session, and so stops Wine's processes of the prefix with it; a test's
@@ -98,6 +104,11 @@ class Session:
     @property
     def prefix(self):
         return os.path.join(self.folder, "wine")
+
+    @property
+    def scale(self):
+        """The device pixel ratio a program that is aware of the screen's DPI, as Qt is, gets."""
+        return self.dpi / BASE_DPI
 
     # ---- Start and stop.
 
@@ -114,7 +125,7 @@ class Session:
         for name in [name for name in base if name.startswith("LC_")]:
             del base[name]
         try:
-            self.desktop = kind(os.path.join(self.folder, "desktop"), base_env=base).start()
+            self.desktop = kind(os.path.join(self.folder, "desktop"), self.scale, base_env=base).start()
             env = self.desktop.env
             env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEARCH="win64",
                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d", LANG=self.lang)
@@ -153,6 +164,10 @@ class Session:
         # control that the program gives the keyboard without its frame.
         self.wine("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "UserPreferencesMask", "/t", "REG_BINARY",
                   "/d", "1000028012000000", "/f")
+        if self.dpi != BASE_DPI:
+            # Wine's DPI of every monitor, as Windows' display settings set it.
+            self.wine("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                      str(self.dpi), "/f")
         self.wait()
         with open(os.path.join(self.prefix, MADE), "w", encoding="utf-8"):
             pass
@@ -172,6 +187,7 @@ class Session:
         """The state file: what the session changes in a test's environment, and its desktop's processes."""
         state = {
             "desktop": self.desktop.kind,
+            "dpi": self.dpi,
             "ready": ready,
             "set": {name: value for name, value in self.env.items() if base.get(name) != value},
             "unset": sorted(name for name in base if name not in self.env),
@@ -266,9 +282,10 @@ def attach(folder=None):
     if state is None or not state["ready"]:
         raise Skip(f"the Wine session in {folder} is not set up: its fixture's set-up was skipped or did not finish")
     env = _environment(state)
-    session = Session(folder, window_manager=state["desktop"] == "openbox", lang=env.get("LANG"))
+    session = Session(folder, window_manager=state["desktop"] == "openbox", lang=env.get("LANG"),
+                      dpi=state.get("dpi", BASE_DPI))
     session.env = env
-    session.desktop = DESKTOPS[state["desktop"]].attach(env)
+    session.desktop = DESKTOPS[state["desktop"]].attach(env, session.scale)
     return session
 
 
