@@ -389,6 +389,8 @@ void ExportWindowTest::savePreview()
         PressKey(Qt::Key_Home);
         auto* preview = modal->findChild<TSavePreview*>(QStringLiteral("SavePreview"));
         QVERIFY(preview);
+        // Decoded on the pane's own thread: the answer comes later.
+        QTRY_VERIFY(!preview->Waiting());
         paneBesideList = preview->isVisible()
                          && preview->geometry().left() >= list->mapTo(modal, QPoint(list->width(), 0)).x()
                          && preview->geometry().right() < modal->width();
