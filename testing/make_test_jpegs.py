@@ -129,11 +129,12 @@ def make(folder, seeds):
     save(ycck, out("ycck-plain.jpg"))
     write(out("ycck.jpg"), with_adobe_transform(read(out("ycck-plain.jpg")), 2))
     os.unlink(out("ycck-plain.jpg"))
-    with open(out("colours.txt"), "w", encoding="ascii") as colours:
-        colours.write("\n".join(" ".join(str(c) for c in rgb) for rgb in QUADRANTS) + "\n")
+    if not seeds:
+        with open(out("colours.txt"), "w", encoding="ascii") as colours:
+            colours.write("\n".join(" ".join(str(c) for c in rgb) for rgb in QUADRANTS) + "\n")
 
-    # Each EXIF orientation, on the picture with its red corner.
-    for orientation in range(1, 9):
+    # Each EXIF orientation, on the picture with its red corner; the seeds need one.
+    for orientation in [6] if seeds else range(1, 9):
         exif = Image.Exif()
         exif[EXIF_ORIENTATION] = orientation
         save(picture("RGB", tiny), out(f"exif-{orientation}.jpg"), exif=exif.tobytes())
