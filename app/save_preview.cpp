@@ -12,10 +12,18 @@
 #include <QVBoxLayout>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#elif defined(Q_OS_LINUX)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "chart_geometry.h"
 
@@ -26,6 +34,18 @@ const QSize TSavePreview::PictureBox(ChartWidth / 4, ChartHeight / 4);
 namespace {
 
 std::function<void(const QString&)> DecodeGate;
+
+// The decode is below the window's thread in the scheduler's eyes, so that on a busy machine the keys and the
+// list's repaint come first and the picture after them.
+void YieldToTheWindow()
+{
+#if defined(Q_OS_WIN)
+    ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+#elif defined(Q_OS_LINUX)
+    // Linux gives each thread its own nice value.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+#endif
+}
 
 // Waits for the dialog's first show: only then is it known whether Qt's own widgets or the platform's dialog
 // are shown, since Qt falls back to its own when the platform's cannot be opened.
@@ -54,9 +74,9 @@ private:
 
 } // namespace
 
-// One thread at a time, started for a request and ending when no request waits, so that a closed dialog leaves
-// none behind. Each request gets the next number; a decode whose number is no longer the latest is cancelled
-// from libjpeg's progress monitor and its answer dropped.
+// One thread, started by the first request and kept while the dialog shows, waiting for the next one; the dialog's
+// close ends it, so that a closed dialog leaves none behind. Each request gets the next number; a decode whose
+// number is no longer the latest is cancelled from libjpeg's progress monitor and its answer dropped.
 class TPreviewWorker {
 public:
     // Called on the worker's thread with each answer that was still wanted when it was ready.
@@ -64,11 +84,10 @@ public:
 
     explicit TPreviewWorker(TAnswer answer) : Answer(std::move(answer)) { }
 
-    // Waits only for a thread that has nothing left to do; a decode in flight is cancelled first, and stops at
-    // libjpeg's next row or read.
+    // Waits for the thread once its decode is cancelled, which it notices at libjpeg's next row or read.
     ~TPreviewWorker()
     {
-        Cancel();
+        Finish();
         if (Thread.joinable())
             Thread.join();
     }
@@ -78,8 +97,11 @@ public:
         const std::lock_guard<std::mutex> guard(Lock);
         const std::uint64_t request = ++Latest;
         Pending = std::make_pair(path, request);
-        if (!Running) {
-            // A thread that found nothing more to do has left its loop and is ending.
+        Ending = false;
+        if (Running) {
+            Wake.notify_one();
+        } else {
+            // A thread that was told to end has left its loop, or is about to.
             if (Thread.joinable())
                 Thread.join();
             Running = true;
@@ -88,11 +110,21 @@ public:
         return request;
     }
 
-    // Returns the number that no request has, which stands for "nothing wanted".
+    // Drops what is asked and running; returns the number that no request has, which stands for "nothing wanted".
     std::uint64_t Cancel()
     {
         const std::lock_guard<std::mutex> guard(Lock);
         Pending.reset();
+        return ++Latest;
+    }
+
+    // Cancels, and lets the thread end once it is out of its decode.
+    std::uint64_t Finish()
+    {
+        const std::lock_guard<std::mutex> guard(Lock);
+        Pending.reset();
+        Ending = true;
+        Wake.notify_one();
         return ++Latest;
     }
 
@@ -107,10 +139,12 @@ public:
 private:
     void Run()
     {
+        YieldToTheWindow();
         for (;;) {
             std::pair<QString, std::uint64_t> job;
             {
-                const std::lock_guard<std::mutex> guard(Lock);
+                std::unique_lock<std::mutex> guard(Lock);
+                Wake.wait(guard, [this] { return Pending || Ending; });
                 if (!Pending) {
                     Running = false;
                     return;
@@ -132,8 +166,10 @@ private:
 
     const TAnswer Answer;
     mutable std::mutex Lock;
+    std::condition_variable Wake;
     std::optional<std::pair<QString, std::uint64_t>> Pending;
     bool Running = false;
+    bool Ending = false;
     std::atomic<std::uint64_t> Latest{0};
     std::thread Thread;
 };
@@ -205,7 +241,7 @@ void TSavePreview::SetDecodeGate(std::function<void(const QString&)> gate)
 
 void TSavePreview::hideEvent(QHideEvent* event)
 {
-    Shown = Worker->Cancel();
+    Shown = Worker->Finish();
     Clear();
     QWidget::hideEvent(event);
 }

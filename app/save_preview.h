@@ -40,7 +40,7 @@ public:
 
     // True from a ShowFile until the pane shows its answer; false again once the dialog closes.
     bool Waiting() const;
-    // True while the pane's thread runs; it ends soon after the last answer or the dialog's close.
+    // True while the pane's thread runs: from the first file asked for until soon after the dialog's close.
     bool Decoding() const;
 
     // Called on the pane's thread before each decode, with the path; for tests, which hold a decode there to see
@@ -48,7 +48,7 @@ public:
     static void SetDecodeGate(std::function<void(const QString&)> gate);
 
 protected:
-    // Closing the dialog drops what is still being decoded.
+    // Closing the dialog drops what is still being decoded and ends the pane's thread.
     void hideEvent(QHideEvent* event) override;
 
 private:

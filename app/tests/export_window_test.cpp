@@ -44,6 +44,10 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// How long a test waits for the pane: its decode runs below the window's priority, on a machine that may be running
+// the whole suite at once. No time is asserted.
+constexpr int PaneAnswerMs = 60000;
+
 // Holds each of the pane's decodes at its start while closed, and notes the files it was given. Open unless a test
 // closes it; it outlives every pane, whose threads may reach it until they end.
 class TDecodeGate {
@@ -444,7 +448,7 @@ void ExportWindowTest::savePreview()
         auto* preview = modal->findChild<TSavePreview*>(QStringLiteral("SavePreview"));
         QVERIFY(preview);
         // Decoded on the pane's own thread: the answer comes later.
-        QTRY_VERIFY(!preview->Waiting());
+        QTRY_VERIFY_WITH_TIMEOUT(!preview->Waiting(), PaneAnswerMs);
         paneBesideList = preview->isVisible()
                          && preview->geometry().left() >= list->mapTo(modal, QPoint(list->width(), 0)).x()
                          && preview->geometry().right() < modal->width();
@@ -517,7 +521,7 @@ void ExportWindowTest::savePreviewOffTheWindowsThread()
         QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), files.size());
         pane = modal->findChild<TSavePreview*>(QStringLiteral("SavePreview"));
         QVERIFY(pane);
-        QTRY_VERIFY(!pane->Waiting());
+        QTRY_VERIFY_WITH_TIMEOUT(!pane->Waiting(), PaneAnswerMs);
 
         Gate().Close();
         list->setFocus(Qt::TabFocusReason);
@@ -538,15 +542,15 @@ void ExportWindowTest::savePreviewOffTheWindowsThread()
         }
 
         Gate().Open();
-        QTRY_VERIFY(!pane->Waiting());
+        QTRY_VERIFY_WITH_TIMEOUT(!pane->Waiting(), PaneAnswerMs);
         held = Gate().Files();
         photo = picture();
         photoSize = sizeText();
         PressKey(Qt::Key_Home);
-        QTRY_VERIFY(!pane->Waiting());
+        QTRY_VERIFY_WITH_TIMEOUT(!pane->Waiting(), PaneAnswerMs);
         bombEmpty = picture().isNull() && sizeText().isEmpty();
         PressKey(Qt::Key_Down);
-        QTRY_VERIFY(!pane->Waiting());
+        QTRY_VERIFY_WITH_TIMEOUT(!pane->Waiting(), PaneAnswerMs);
         largeEmpty = picture().isNull() && sizeText().isEmpty();
         PressKey(Qt::Key_Escape);
     }});
@@ -561,7 +565,7 @@ void ExportWindowTest::savePreviewOffTheWindowsThread()
         QVERIFY(pane->Decoding());
         QVERIFY(EventLoopAnswers());
         Gate().Open();
-        QTRY_VERIFY(!pane->Decoding());
+        QTRY_VERIFY_WITH_TIMEOUT(!pane->Decoding(), PaneAnswerMs);
         QVERIFY(!pane->Waiting());
         QVERIFY(picture().isNull());
     } else {
@@ -570,7 +574,7 @@ void ExportWindowTest::savePreviewOffTheWindowsThread()
         QCOMPARE(photoSize, QStringLiteral("4000 x 3000 px"));
         QVERIFY(bombEmpty);
         QVERIFY(largeEmpty);
-        QTRY_VERIFY(!pane->Decoding());
+        QTRY_VERIFY_WITH_TIMEOUT(!pane->Decoding(), PaneAnswerMs);
     }
     VerifyResultMode("Uloz");
 }

@@ -1,0 +1,197 @@
+// The save dialog with its preview pane, on the offscreen platform: a key's step over a folder of charts until the
+// list is repainted, beside the same dialog without the pane; a file selected until the pane shows its answer, and
+// the longest the window's thread was busy in one go meanwhile.
+// SPDX-FileCopyrightText: 2026 The kondiciogram developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "background.h"
+#include "chart_test_support.h"
+#include "jpeg_save.h"
+#include "qt_benchmark_main.h"
+#include "save_preview.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <memory>
+
+using namespace kondiciogram;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+constexpr int ChartCount = 1000;
+
+// The table: the files of a picture folder that a preview meets, from make_test_jpegs.py.
+constexpr std::array<const char*, 7> TableFiles{
+    "chart.jpg",     "baseline.jpg", "progressive.jpg", "progressive-48mp.jpg", "progressive-grey-64mp.jpg",
+    "scan-bomb.jpg", "zeros.jpg"};
+
+QByteArray ChartBytes()
+{
+    static const QByteArray bytes = EncodeChartJpeg(test::DrawOn(Background(), test::WorkedExampleCalculation())).jpeg;
+    return bytes;
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Notes every paint of the widget it watches.
+class TPaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// Qt's own save dialog on a folder, with the pane or without it, its list focused once the folder is listed.
+class TDialog {
+public:
+    TDialog(bool withPane, const QString& folder, int entries)
+    {
+        Dialog.setOption(QFileDialog::DontUseNativeDialog);
+        Dialog.setAcceptMode(QFileDialog::AcceptSave);
+        Dialog.setNameFilter(QStringLiteral("JPEG Image File (*.jpg)"));
+        if (withPane)
+            TSavePreview::AttachTo(Dialog);
+        Dialog.setDirectory(folder);
+        Dialog.show();
+        for (int i = 0; i < 1000 && !(Dialog.windowHandle() && Dialog.windowHandle()->isExposed()); ++i)
+            QCoreApplication::processEvents();
+        // The list or the detailed view, whichever the dialog shows.
+        List = Dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        if (!List || !List->isVisible())
+            List = Dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        Pane = Dialog.findChild<TSavePreview*>();
+        for (int i = 0; i < 100000 && List && List->model()->rowCount(List->rootIndex()) < entries; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (List) {
+            List->setFocus();
+            QTest::keyClick(List, Qt::Key_Home);
+        }
+        Settle();
+    }
+
+    bool Ready(int entries) const { return List && List->model()->rowCount(List->rootIndex()) == entries; }
+
+    // Until the pane has shown its answer; returns the longest stretch the loop spent in one call.
+    TClock::duration Settle()
+    {
+        TClock::duration longest{};
+        do {
+            const auto start = TClock::now();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, TClock::now() - start);
+        } while (Pane && Pane->Waiting());
+        return longest;
+    }
+
+    QFileDialog Dialog;
+    QAbstractItemView* List = nullptr;
+    TSavePreview* Pane = nullptr;
+};
+
+const QTemporaryDir& ChartFolder()
+{
+    static const QTemporaryDir folder = [] {
+        QTemporaryDir made;
+        for (int i = 0; i < ChartCount; ++i)
+            WriteAll(made.filePath(QStringLiteral("graf-%1.jpg").arg(i, 4, 10, QLatin1Char('0'))), ChartBytes());
+        return made;
+    }();
+    return folder;
+}
+
+// Down over the charts, or Up at the end, until the list has repainted; the pane's answer is awaited between the
+// steps, outside the time, so that each step starts from the same state.
+void StepOverCharts(benchmark::State& state)
+{
+    const bool withPane = state.range(0) != 0;
+    TDialog dialog(withPane, ChartFolder().path(), ChartCount);
+    if (!dialog.Ready(ChartCount) || withPane != (dialog.Pane != nullptr)) {
+        state.SkipWithError("the dialog did not list the charts");
+        return;
+    }
+    TPaintWatch watch;
+    dialog.List->viewport()->installEventFilter(&watch);
+    Qt::Key key = Qt::Key_Down;
+    for (auto _ : state) {
+        const int row = dialog.List->currentIndex().row();
+        key = row == ChartCount - 1 ? Qt::Key_Up : row == 0 ? Qt::Key_Down : key;
+        watch.painted = false;
+        const auto start = TClock::now();
+        QTest::keyClick(dialog.List, key);
+        while (!watch.painted)
+            QCoreApplication::processEvents();
+        state.SetIterationTime(std::chrono::duration<double>(TClock::now() - start).count());
+        dialog.Settle();
+    }
+}
+
+// One file of the table selected, from a small chart before it, until the pane shows its answer; the counter is the
+// longest the window's thread was busy in one go, the key's own handling included.
+void PreviewOfFile(benchmark::State& state)
+{
+    const QString pictures = qEnvironmentVariable("KONDICIOGRAM_TEST_JPEGS");
+    const QString name = QString::fromLatin1(TableFiles[static_cast<std::size_t>(state.range(0))]);
+    QTemporaryDir folder;
+    const bool made = WriteAll(folder.filePath(QStringLiteral("a.jpg")), ChartBytes())
+                      && (name == QLatin1String("chart.jpg")
+                              ? WriteAll(folder.filePath(QStringLiteral("b.jpg")), ChartBytes())
+                              : QFile::copy(QDir(pictures).filePath(name), folder.filePath(QStringLiteral("b.jpg"))));
+    if (!made) {
+        state.SkipWithError("no picture folder: KONDICIOGRAM_TEST_JPEGS names the one make_test_jpegs.py made");
+        return;
+    }
+    TDialog dialog(true, folder.path(), 2);
+    if (!dialog.Ready(2) || !dialog.Pane) {
+        state.SkipWithError("the dialog did not list the files");
+        return;
+    }
+    TClock::duration busiest{};
+    for (auto _ : state) {
+        QTest::keyClick(dialog.List, Qt::Key_Home);
+        dialog.Settle();
+        const auto start = TClock::now();
+        QTest::keyClick(dialog.List, Qt::Key_End);
+        const TClock::duration key = TClock::now() - start;
+        const TClock::duration longest = std::max(key, dialog.Settle());
+        state.SetIterationTime(std::chrono::duration<double>(TClock::now() - start).count());
+        busiest = std::max(busiest, longest);
+    }
+    state.counters["busy_ms"] = std::chrono::duration<double, std::milli>(busiest).count();
+}
+
+} // namespace
+
+BENCHMARK(StepOverCharts)->ArgName("pane")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PreviewOfFile)
+    ->ArgName("file")
+    ->DenseRange(0, TableFiles.size() - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    return kondiciogram::RunQtBenchmarks<QApplication>(argc, argv);
+}
