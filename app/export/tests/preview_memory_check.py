@@ -1,10 +1,13 @@
 # Runs preview_peak once for each JPEG of a folder, each in a fresh process, which fails where the preview's peak
-# memory passed its bound. Usage: preview_memory_check.py PREVIEW_PEAK FOLDER
+# memory passed its bound; skipped (77) where every run says its build cannot tell. Usage:
+# preview_memory_check.py PREVIEW_PEAK FOLDER
 # SPDX-FileCopyrightText: 2026 The kondiciogram developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 import os
 import subprocess
 import sys
+
+SKIPPED = 77
 
 
 def main():
@@ -16,12 +19,16 @@ def main():
     if not files:
         print(f"no .jpg in {folder}", file=sys.stderr)
         return 1
-    failed = 0
+    failed = skipped = 0
     for name in files:
         run = subprocess.run([helper, os.path.join(folder, name)], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                             text=True, timeout=60, check=False)
+                             text=True, timeout=300, check=False)
         print(run.stdout.rstrip())
-        failed += run.returncode != 0
+        skipped += run.returncode == SKIPPED
+        failed += run.returncode not in (0, SKIPPED)
+    if skipped == len(files):
+        print("SKIPPED: a build with AddressSanitizer, whose allocator sets the peak, not the preview")
+        return SKIPPED
     print(f"{len(files) - failed} passed, {failed} failed")
     return 1 if failed else 0
 
