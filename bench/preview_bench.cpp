@@ -6,7 +6,6 @@
 #include "background.h"
 #include "chart_test_support.h"
 #include "jpeg_save.h"
-#include "qt_benchmark_main.h"
 #include "save_preview.h"
 
 #include <benchmark/benchmark.h>
@@ -23,13 +22,25 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include <time.h>
 
 using namespace kondiciogram;
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
+
+// The window's thread's own CPU time: what it worked, not how long a loaded machine kept it waiting.
+std::chrono::nanoseconds ThreadCpu()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 constexpr int ChartCount = 1000;
 
@@ -94,14 +105,14 @@ public:
 
     bool Ready(int entries) const { return List && List->model()->rowCount(List->rootIndex()) == entries; }
 
-    // Until the pane has shown its answer; returns the longest stretch the loop spent in one call.
-    TClock::duration Settle()
+    // Until the pane has shown its answer; returns the most the window's thread worked in one pass of its loop.
+    std::chrono::nanoseconds Settle()
     {
-        TClock::duration longest{};
+        std::chrono::nanoseconds longest{};
         do {
-            const auto start = TClock::now();
+            const auto start = ThreadCpu();
             QCoreApplication::processEvents();
-            longest = std::max(longest, TClock::now() - start);
+            longest = std::max(longest, ThreadCpu() - start);
         } while (Pane && Pane->Waiting());
         return longest;
     }
@@ -149,7 +160,7 @@ void StepOverCharts(benchmark::State& state)
 }
 
 // One file of the table selected, from a small chart before it, until the pane shows its answer; the counter is the
-// longest the window's thread was busy in one go, the key's own handling included.
+// most the window's thread worked in one go (CPU time), the key's own handling included.
 void PreviewOfFile(benchmark::State& state)
 {
     const QString pictures = qEnvironmentVariable("KONDICIOGRAM_TEST_JPEGS");
@@ -168,14 +179,15 @@ void PreviewOfFile(benchmark::State& state)
         state.SkipWithError("the dialog did not list the files");
         return;
     }
-    TClock::duration busiest{};
+    std::chrono::nanoseconds busiest{};
     for (auto _ : state) {
         QTest::keyClick(dialog.List, Qt::Key_Home);
         dialog.Settle();
         const auto start = TClock::now();
+        const auto keyStart = ThreadCpu();
         QTest::keyClick(dialog.List, Qt::Key_End);
-        const TClock::duration key = TClock::now() - start;
-        const TClock::duration longest = std::max(key, dialog.Settle());
+        const std::chrono::nanoseconds key = ThreadCpu() - keyStart;
+        const std::chrono::nanoseconds longest = std::max(key, dialog.Settle());
         state.SetIterationTime(std::chrono::duration<double>(TClock::now() - start).count());
         busiest = std::max(busiest, longest);
     }
@@ -191,7 +203,30 @@ BENCHMARK(PreviewOfFile)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// A field of /proc/self/status in kB: VmRSS now, VmHWM the peak so far.
+long long StatusKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed().split(' ').constFirst().toLongLong();
+    return -1;
+}
+
+// Besides the table: the process's size before its first dialog opened and its peak over every dialog and
+// preview of the run, on stderr, for scripts/bench.py.
 int main(int argc, char** argv)
 {
-    return kondiciogram::RunQtBenchmarks<QApplication>(argc, argv);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ChartBytes();
+    const long long before = StatusKb("VmRSS:");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fprintf(stderr, "memory: %lld kB before the first dialog, %lld kB at the peak\n", before, StatusKb("VmHWM:"));
+    return 0;
 }
