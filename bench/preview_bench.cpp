@@ -146,17 +146,23 @@ void StepOverCharts(benchmark::State& state)
     TPaintWatch watch;
     dialog.List->viewport()->installEventFilter(&watch);
     Qt::Key key = Qt::Key_Down;
+    std::chrono::nanoseconds worked{};
     for (auto _ : state) {
         const int row = dialog.List->currentIndex().row();
         key = row == ChartCount - 1 ? Qt::Key_Up : row == 0 ? Qt::Key_Down : key;
         watch.painted = false;
         const auto start = TClock::now();
+        const auto cpuStart = ThreadCpu();
         QTest::keyClick(dialog.List, key);
         while (!watch.painted)
             QCoreApplication::processEvents();
+        worked += ThreadCpu() - cpuStart;
         state.SetIterationTime(std::chrono::duration<double>(TClock::now() - start).count());
         dialog.Settle();
     }
+    // The window's thread's own CPU time for a step, which the machine's load does not change.
+    state.counters["thread_cpu_ms"] =
+        std::chrono::duration<double, std::milli>(worked).count() / static_cast<double>(state.iterations());
 }
 
 // One file of the table selected, from a small chart before it, until the pane shows its answer; the counter is the

@@ -209,6 +209,9 @@ def main():
             "time, with the preview pane / the same dialog without it",
             median("preview", "StepOverCharts/pane:1/manual_time", "real_time", "ms"),
             median("preview", "StepOverCharts/pane:0/manual_time", "real_time", "ms"), "1.10", "ms", 2),
+        row("Save dialog: the same step, the window's thread's own CPU time, with the pane / without it",
+            bench.counter("preview", "StepOverCharts/pane:1/manual_time", "thread_cpu_ms"),
+            bench.counter("preview", "StepOverCharts/pane:0/manual_time", "thread_cpu_ms"), "1.10", "ms", 2),
         *preview_rows,
         "",
         f"In-process rows: median CPU time of 10 interleaved repetitions; start-up: medians of {start_runs} "
