@@ -30,8 +30,9 @@ inline constexpr long MaxPreviewDecoderMemory = 80L * 1024 * 1024;
 inline constexpr std::uint64_t MaxPreviewMemory = 100ULL * 1000 * 1000;
 // - Bytes read: a JPEG within the bounds above is far smaller, so more data than this is no picture to preview.
 inline constexpr std::uint64_t MaxPreviewFileBytes = 64ULL * 1024 * 1024;
-// Only a backstop for what the bounds above cannot see (a slow disk, a stalled machine): no result depends on it.
-inline constexpr int PreviewBackstopSeconds = 10;
+// Only a backstop for what the bounds above cannot see (a hung disk, a stalled machine), generous since the dialog's
+// decode runs below the window's priority: no result is meant to depend on it.
+inline constexpr int PreviewBackstopSeconds = 60;
 
 enum class TPreviewStatus {
     Shown,         // the picture is decoded

@@ -46,7 +46,7 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
 
 // How long a test waits for the pane: its decode runs below the window's priority, on a machine that may be running
 // the whole suite at once. No time is asserted.
-constexpr int PaneAnswerMs = 60000;
+constexpr int PaneAnswerMs = 120000;
 
 // Holds each of the pane's decodes at its start while closed, and notes the files it was given. Open unless a test
 // closes it; it outlives every pane, whose threads may reach it until they end.
