@@ -527,7 +527,7 @@ void ExportWindowTest::savePreviewOffTheWindowsThread()
         list->setFocus(Qt::TabFocusReason);
         PressKey(Qt::Key_Home);
         QCOMPARE(current(), files[0]);
-        QTRY_COMPARE(Gate().Files(), QStringList{files[0]});
+        QTRY_COMPARE_WITH_TIMEOUT(Gate().Files(), QStringList{files[0]}, PaneAnswerMs);
         QVERIFY(EventLoopAnswers());
         PressKey(Qt::Key_Down);
         PressKey(Qt::Key_Down);
