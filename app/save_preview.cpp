@@ -204,8 +204,9 @@ void TSavePreview::AttachTo(QFileDialog& dialog)
 {
     QFileDialog* const owner = &dialog;
     new TShowWatcher(dialog, [owner] {
+        // A platform's dialog in use leaves Qt's own widgets, if they were made, off the screen.
         auto* grid = qobject_cast<QGridLayout*>(owner->layout());
-        if (!grid || owner->findChild<TSavePreview*>())
+        if (!grid || owner->testAttribute(Qt::WA_DontShowOnScreen) || owner->findChild<TSavePreview*>())
             return;
         auto* preview = new TSavePreview(owner);
         // Beside the row of the list; the rows of the name and the type keep their width.
