@@ -27,7 +27,9 @@
 #include "chart_font.h"
 #include "chart_view.h"
 #include "draw_chart.h"
+#ifndef Q_OS_WASM
 #include "save_preview.h"
+#endif
 #include "window_layout.h"
 
 namespace kondiciogram {
@@ -398,8 +400,11 @@ void TForm1::CreateSavePictureDialog()
     SavePictureDialog1->setFileMode(QFileDialog::AnyFile);
     SavePictureDialog1->setNameFilter(tr("JPEG Image File (*.jpg)"));
     SavePictureDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-    // A dialog of the picture kind: Qt's own shows the selected file beside its list.
+    // A dialog of the picture kind: Qt's own shows the selected file beside its list. The browser, which saves by
+    // a download, never opens this dialog.
+#ifndef Q_OS_WASM
     TSavePreview::AttachTo(*SavePictureDialog1);
+#endif
 }
 
 void TForm1::UlozClick()

@@ -5,6 +5,7 @@
 # Usage: bench.py BUILD_DIR   (`make bench` builds BUILD_DIR first and calls this)
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -25,16 +26,21 @@ class Bench:
 
     def run(self, name, out, *arguments, env=None):
         """Ten repetitions, interleaved at random so that a change in the machine's load falls on program and
-        floor alike; the table takes their medians. The programs run one after the other."""
+        floor alike; the table takes their medians. The programs run one after the other. Returns the program's
+        standard error."""
         print(f"running {name} {' '.join(arguments)} ...", file=sys.stderr, flush=True)
         file = os.path.join(self.work, f"{out}.json")
-        subprocess.run([os.path.join(self.bin, name), "--benchmark_repetitions=10",
-                        "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=0.2",
-                        "--benchmark_report_aggregates_only=true", f"--benchmark_out={file}",
-                        "--benchmark_out_format=json", *arguments], env=dict(self.env, **(env or {})),
-                       stdout=subprocess.DEVNULL, check=True)
+        run = subprocess.run([os.path.join(self.bin, name), "--benchmark_repetitions=10",
+                              "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=0.2",
+                              "--benchmark_report_aggregates_only=true", f"--benchmark_out={file}",
+                              "--benchmark_out_format=json", *arguments], env=dict(self.env, **(env or {})),
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=False)
+        if run.returncode != 0:
+            sys.stderr.write(run.stderr)
+            raise subprocess.CalledProcessError(run.returncode, name)
         with open(file, encoding="utf-8") as results:
             self.results[out] = json.load(results)["benchmarks"]
+        return run.stderr
 
     def median(self, out, name, field, unit):
         """The median of one benchmark: field cpu_time (the process's own CPU time, user and system) or
@@ -43,6 +49,13 @@ class Bench:
             if benchmark["name"] == f"{name}_median":
                 return benchmark[field] * UNITS[benchmark["time_unit"]] / UNITS[unit]
         raise LookupError(f"no {name}_median in {out}")
+
+    def counter(self, out, name, field, aggregate="median"):
+        """A counter of one benchmark, as aggregated over its repetitions."""
+        for benchmark in self.results[out]:
+            if benchmark["name"] == f"{name}_{aggregate}":
+                return benchmark[field]
+        raise LookupError(f"no {name}_{aggregate} in {out}")
 
 
 def row(step, program, floor=None, goal=None, unit="", digits=0):
@@ -64,6 +77,56 @@ def frame_row(step, ms):
     return f"| {step} | {ms:.2f} ms | | | <= {FRAME_MS:.1f} ms: {'met' if ms <= FRAME_MS else 'missed'} |"
 
 
+# The files of the preview's benchmark (bench/preview_bench.cpp, its TableFiles, in that order), and each one's goal
+# from its selection to the pane's answer, in ms.
+PREVIEW_FILES = ["chart.jpg", "baseline.jpg", "progressive.jpg", "progressive-48mp.jpg", "progressive-grey-64mp.jpg",
+                 "scan-bomb.jpg", "zeros.jpg"]
+PREVIEW_GOALS = {"baseline.jpg": 150, "progressive.jpg": 400}
+PREVIEW_KINDS = {"chart.jpg": "a saved chart", "baseline.jpg": "a 12-MP baseline photo",
+                 "progressive.jpg": "a 12-MP progressive photo", "progressive-48mp.jpg": "a 48-MP progressive photo",
+                 "progressive-grey-64mp.jpg": "a 64-MP progressive grey picture",
+                 "scan-bomb.jpg": "its last scan 2 000 times more (16 MP)", "zeros.jpg": "63 MB of zeros named .jpg"}
+
+
+def preview_results(bench, peaks, stderr):
+    """The preview's rows of the main table, and a table of its own with a row for each file."""
+    rows = []
+    table = ["", "| file | preview | selection to the pane's answer | the window's thread, longest in one go | "
+             "a preview's peak memory, fresh process |", "|---|---|---:|---:|---:|"]
+    busiest = 0.0
+    for index, name in enumerate(PREVIEW_FILES):
+        benchmark = f"PreviewOfFile/file:{index}/manual_time"
+        ready = bench.median("preview", benchmark, "real_time", "ms")
+        busy = bench.counter("preview", benchmark, "busy_ms")
+        busiest = max(busiest, busy)
+        goal = PREVIEW_GOALS.get(name)
+        if goal is not None:
+            rows.append(f"| Save dialog's preview: {PREVIEW_KINDS[name]} selected to its picture shown, wall time | "
+                        f"{ready:.0f} ms | | | <= {goal} ms: {'met' if ready <= goal else 'missed'} |")
+        peak = peaks.get(name, "")
+        # The chart has no file in the folder: the benchmark writes it, and it is shown as before.
+        shown = "nothing" if ": nothing " in peak else "shown"
+        grew = peak.split("peak grew by ")[1].split(" kB")[0] if "peak grew by " in peak else ""
+        table.append(f"| {PREVIEW_KINDS[name]} | {shown} | {ready:.0f} ms | {busy:.1f} ms | "
+                     f"{int(grew) / 1000:.1f} MB |" if grew else
+                     f"| {PREVIEW_KINDS[name]} | {shown} | {ready:.0f} ms | {busy:.1f} ms | |")
+    rows.append(f"| Save dialog's preview: the most the window's thread worked in one go (CPU time) while a file of the "
+                f"table below was previewed | {busiest:.1f} ms | | | <= {FRAME_MS:.1f} ms: "
+                f"{'met' if busiest <= FRAME_MS else 'missed'} |")
+    for line in stderr.splitlines():
+        memory = re.match(r"memory: (\d+) kB before the first dialog, (\d+) kB at the peak", line)
+        if memory:
+            before, peak = int(memory[1]), int(memory[2])
+            rows.append(f"| Save dialog: the benchmark's peak memory above its size before its first dialog, every "
+                        f"dialog and preview above included | {(peak - before) / 1024:.1f} MiB | | | <= 100 MB: "
+                        f"{'met' if (peak - before) * 1024 <= 100_000_000 else 'missed'} |")
+    table.append("")
+    table.append("Medians of 10 interleaved repetitions; the window's thread: each repetition's longest stretch of its "
+                 "own CPU time in one pass of the event loop, the median of them; memory: preview_peak, VmHWM's growth "
+                 "over the preview of one file in a process of its own.")
+    return rows, table
+
+
 def main():
     if len(sys.argv) != 2:
         print(f"usage: {sys.argv[0]} BUILD_DIR", file=sys.stderr)
@@ -83,6 +146,17 @@ def main():
         bench.run("save_bench", "save-disk", "--benchmark_filter=SaveChartJpeg/bits:32|BareJpegFloor|BareJpegDurableFloor",
                   env={"KONDICIOGRAM_BENCH_DIR": build})
         bench.run("click_bench", "click", "--benchmark_min_time=0.5")
+        # The save dialog's preview, over the files that make_test_jpegs.py makes: a picture folder's kinds.
+        print("making the preview's picture folder ...", file=sys.stderr, flush=True)
+        jpegs = os.path.join(work, "jpegs")
+        subprocess.run([sys.executable, "-B", os.path.join(HERE, "..", "testing", "make_test_jpegs.py"), jpegs],
+                       check=True)
+        preview_memory = bench.run("preview_bench", "preview", env={"KONDICIOGRAM_TEST_JPEGS": jpegs})
+        peaks = {}
+        for name in PREVIEW_FILES:
+            if name != "chart.jpg":
+                peaks[name] = subprocess.run([os.path.join(bench.bin, "preview_peak"), os.path.join(jpegs, name)],
+                                             stdout=subprocess.PIPE, text=True, check=True).stdout
         started = {}
         for scale in (1, 2):
             print(f"running the start-up comparison under Xvfb at scale {scale} ...", file=sys.stderr, flush=True)
@@ -94,6 +168,7 @@ def main():
                 words = line.split()
                 if len(words) == 6 and words[0] == "startup":
                     started[words[1], scale] = [float(word) for word in words[2:5]] + [int(words[5])]
+    preview_rows, preview_table = preview_results(bench, peaks, preview_memory)
     start_ms, start_kb, start_cpu, start_runs = started["program", 1]
     bare_ms, bare_kb, bare_cpu, _ = started["bare", 1]
 
@@ -146,10 +221,19 @@ def main():
                   median("click", "MoveToScreen/percent:200/manual_time", "real_time", "ms")),
         frame_row("The window moved back to a screen of 100 %: the chart painted again, wall time",
                   median("click", "MoveToScreen/percent:100/manual_time", "real_time", "ms")),
+        row("Save dialog: a key's step over a folder of 1000 charts until the list is repainted (offscreen), wall "
+            "time, with the preview pane / the same dialog without it",
+            median("preview", "StepOverCharts/pane:1/manual_time", "real_time", "ms"),
+            median("preview", "StepOverCharts/pane:0/manual_time", "real_time", "ms"), "1.10", "ms", 2),
+        row("Save dialog: the same step, the window's thread's own CPU time, with the pane / without it",
+            bench.counter("preview", "StepOverCharts/pane:1/manual_time", "thread_cpu_ms"),
+            bench.counter("preview", "StepOverCharts/pane:0/manual_time", "thread_cpu_ms"), "1.10", "ms", 2),
+        *preview_rows,
         "",
         f"In-process rows: median CPU time of 10 interleaved repetitions; start-up: medians of {start_runs} "
         "interleaved runs each.",
     ]
+    lines += preview_table
     print("\n".join(lines))
     return 0
 

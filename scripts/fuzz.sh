@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the record fuzzer (the fuzz preset, with clang) and runs it over a copy of the seed corpus: fuzz.sh SECONDS
+# Builds the fuzzers (the fuzz preset, with clang) and runs each over a copy of its seed corpus, side by side, for
+# the same time: fuzz.sh SECONDS
 # SPDX-FileCopyrightText: 2026 The kondiciogram developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 set -euo pipefail
@@ -9,10 +10,34 @@ build=$top/build-fuzz
 cd "$top"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz >/dev/null
-corpus="$build/corpus"
-mkdir -p "$corpus" "$build/findings"
-cp -n "$top"/calc/fuzz/corpus/* "$corpus"/
-echo "Fuzzing the input record for ${seconds} s"
-"$build/bin/record_fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
-  -artifact_prefix="$build/findings/" "$corpus" 2>"$build/fuzz.log" || { tail -40 "$build/fuzz.log"; exit 1; }
-grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|Done)' "$build/fuzz.log" || true
+
+# NAME SEEDS WHAT: one fuzzer in the background, its log in build-fuzz/NAME.log, its findings in build-fuzz/findings/.
+pids=()
+names=()
+start() {
+  local name=$1 seeds=$2 what=$3
+  local corpus="$build/corpus/$name"
+  mkdir -p "$corpus" "$build/findings"
+  cp -n "$seeds"/* "$corpus"/
+  echo "Fuzzing $what for ${seconds} s"
+  "$build/bin/$name" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build/findings/$name-" \
+    "$corpus" 2>"$build/$name.log" &
+  pids+=($!)
+  names+=("$name")
+}
+start record_fuzzer "$top/calc/fuzz/corpus" "the input record"
+start jpeg_preview_fuzzer "$top/app/export/fuzz/corpus" "the save dialog's preview decode"
+
+status=0
+for i in "${!pids[@]}"; do
+  log="$build/${names[$i]}.log"
+  if wait "${pids[$i]}"; then
+    echo "${names[$i]}:"
+    grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|Done)' "$log" || true
+  else
+    echo "${names[$i]} found something:"
+    tail -40 "$log"
+    status=1
+  fi
+done
+exit $status

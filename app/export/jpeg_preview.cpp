@@ -1,128 +1,83 @@
-// The preview's decode: the whole file in memory, its header checked before any pixel is decoded.
+// The preview's picture: the file opened without waiting, decoded without Qt, then turned and scaled by Qt.
 // SPDX-FileCopyrightText: 2026 The kondiciogram developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jpeg_preview.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <QTransform>
 
-#include <algorithm>
-#include <csetjmp>
-#include <cstdio>
+#include <filesystem>
 
-#include <jpeglib.h>
+#include "preview_file.h"
 
 namespace kondiciogram {
 
 namespace {
 
-// A JPEG of the largest picture a preview decodes is far smaller than this; a bigger file is read no further.
-constexpr qint64 MaxPreviewFileBytes = 64LL * 1024 * 1024;
-
-// libjpeg's errors and warnings both end the decode: the jump goes back to the decoding function.
-struct TPreviewError {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void JumpOnError(j_common_ptr cinfo)
+std::filesystem::path NativePath(const QString& path)
 {
-    std::longjmp(reinterpret_cast<TPreviewError*>(cinfo->err)->jump, 1);
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
 }
 
-// Level -1 is a warning about the data (a truncated file, a corrupt segment); higher levels are trace messages.
-void JumpOnWarning(j_common_ptr cinfo, int level)
+// EXIF's orientations as the turn that stands the picture upright.
+QImage Upright(const QImage& stored, int orientation)
 {
-    if (level < 0)
-        JumpOnError(cinfo);
-}
-
-// Lives outside the frame that calls setjmp, so nothing in it is lost or stale after the jump.
-struct TPreviewJob {
-    jpeg_decompress_struct cinfo;
-    TPreviewError error;
-    QImage decoded;
-    QSize size;
-    bool tooLarge = false;
-};
-
-// The numerator over 8 of the smallest scale at which the picture still covers the box.
-unsigned ScaleNumerator(QSize size, QSize box)
-{
-    for (unsigned n = 1; n < 8; ++n)
-        if (size.width() * static_cast<qint64>(n) >= box.width() * 8LL
-            && size.height() * static_cast<qint64>(n) >= box.height() * 8LL)
-            return n;
-    return 8;
-}
-
-// Holds no object with a destructor: libjpeg may leave this function by longjmp.
-bool Decode(TPreviewJob& job, const QByteArray& bytes, QSize box)
-{
-    job.cinfo.err = jpeg_std_error(&job.error.pub);
-    job.error.pub.error_exit = JumpOnError;
-    job.error.pub.emit_message = JumpOnWarning;
-    if (setjmp(job.error.jump) != 0) {
-        jpeg_destroy_decompress(&job.cinfo);
-        return false;
+    const auto turned = [&stored](int degrees) { return stored.transformed(QTransform().rotate(degrees)); };
+    switch (orientation) {
+    case 2:
+        return stored.mirrored(true, false);
+    case 3:
+        return stored.mirrored(true, true);
+    case 4:
+        return stored.mirrored(false, true);
+    case 5:
+        return turned(90).mirrored(true, false);
+    case 6:
+        return turned(90);
+    case 7:
+        return turned(90).mirrored(false, true);
+    case 8:
+        return turned(270);
+    default:
+        return stored;
     }
-    jpeg_create_decompress(&job.cinfo);
-    jpeg_mem_src(&job.cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                 static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&job.cinfo, TRUE);
-    const JDIMENSION width = job.cinfo.image_width;
-    const JDIMENSION height = job.cinfo.image_height;
-    if (width > MaxPreviewSide || height > MaxPreviewSide
-        || static_cast<qint64>(width) * static_cast<qint64>(height) > MaxPreviewPixels) {
-        job.tooLarge = true;
-        jpeg_destroy_decompress(&job.cinfo);
-        return false;
-    }
-    job.size = QSize(static_cast<int>(width), static_cast<int>(height));
-    job.cinfo.out_color_space = JCS_RGB;
-    job.cinfo.scale_num = ScaleNumerator(job.size, box);
-    job.cinfo.scale_denom = 8;
-    jpeg_start_decompress(&job.cinfo);
-    job.decoded = QImage(static_cast<int>(job.cinfo.output_width), static_cast<int>(job.cinfo.output_height),
-                         QImage::Format_RGB888);
-    if (job.decoded.isNull()) {
-        jpeg_destroy_decompress(&job.cinfo);
-        return false;
-    }
-    while (job.cinfo.output_scanline < job.cinfo.output_height) {
-        JSAMPROW row = job.decoded.scanLine(static_cast<int>(job.cinfo.output_scanline));
-        jpeg_read_scanlines(&job.cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&job.cinfo);
-    jpeg_destroy_decompress(&job.cinfo);
-    return true;
 }
 
 } // namespace
 
-TJpegPreview LoadJpegPreview(const QString& path, QSize box)
+TJpegPreview LoadJpegPreview(const QString& path, QSize box, const TPreviewCancel& cancelled)
 {
     using TStatus = TJpegPreview::TStatus;
-    // A pipe or a device could block the dialog, or never end.
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile() || info.size() > MaxPreviewFileBytes)
+    if (path.isEmpty())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<TPreviewFile> file = TPreviewFile::Open(NativePath(path));
+    if (!file)
         return {};
-    const QByteArray bytes = file.read(MaxPreviewFileBytes + 1);
-    if (bytes.size() > MaxPreviewFileBytes)
-        return {};
+    const TPreviewSize boxSize{static_cast<unsigned>(std::max(box.width(), 1)),
+                               static_cast<unsigned>(std::max(box.height(), 1))};
+    TPreviewPixels pixels = DecodeJpegPreview(*file, boxSize, cancelled);
+    if (pixels.status != TStatus::Shown)
+        return {pixels.status, {}, {}};
 
-    TPreviewJob job{};
-    if (!Decode(job, bytes, box.expandedTo(QSize(1, 1))))
-        return {job.tooLarge ? TStatus::TooLarge : TStatus::Broken, {}, {}};
-    // A picture smaller than the box is shown at 1:1, never enlarged.
-    const QSize shown = job.decoded.size().boundedTo(job.decoded.size().scaled(box, Qt::KeepAspectRatio));
-    const QImage picture = shown == job.decoded.size()
-                               ? job.decoded
-                               : job.decoded.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return {TStatus::Shown, picture, job.size};
+    const QImage decoded(pixels.rgb.data(), static_cast<int>(pixels.decoded.width),
+                         static_cast<int>(pixels.decoded.height), static_cast<qsizetype>(pixels.decoded.width) * 3,
+                         QImage::Format_RGB888);
+    const bool sideways = TurnsSideways(pixels.orientation);
+    const TPreviewSize upright = sideways ? TPreviewSize{pixels.stored.height, pixels.stored.width} : pixels.stored;
+    const TPreviewSize shown = PreviewShownSize(upright, boxSize);
+    // Scaled while still stored, the cheaper way round, to the shown size turned back.
+    const QSize scaledSize = sideways ? QSize(static_cast<int>(shown.height), static_cast<int>(shown.width))
+                                      : QSize(static_cast<int>(shown.width), static_cast<int>(shown.height));
+    // The copy owns its pixels; `decoded` only borrows the decode's.
+    const QImage scaled = scaledSize == decoded.size()
+                              ? decoded.copy()
+                              : decoded.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return {TStatus::Shown, Upright(scaled, pixels.orientation),
+            QSize(static_cast<int>(pixels.stored.width), static_cast<int>(pixels.stored.height))};
 }
 
 } // namespace kondiciogram

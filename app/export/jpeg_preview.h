@@ -1,4 +1,4 @@
-// A small picture of a JPEG file for the save dialog's preview, decoded by libjpeg at a reduced scale.
+// A small picture of a JPEG file for the save dialog's preview: the bounded decode, turned upright and fitted.
 // SPDX-FileCopyrightText: 2026 The kondiciogram developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
@@ -7,27 +7,19 @@
 #include <QSize>
 #include <QString>
 
+#include "jpeg_preview_decode.h"
+
 namespace kondiciogram {
 
 struct TJpegPreview {
-    enum class TStatus {
-        Shown,    // picture holds the file scaled to fit, size the file's own
-        NotAFile, // a folder, a missing name, a device, or a file too big to be a picture to preview
-        Broken,   // not a JPEG, or one that libjpeg warns or fails about
-        TooLarge, // the header claims more pixels than a preview decodes; nothing was decoded
-    };
+    using TStatus = TPreviewStatus;
     TStatus status = TStatus::NotAFile;
-    QImage picture;
-    QSize size;
+    QImage picture; // Shown: the picture upright, fitted into the box, never enlarged, at least 1 x 1
+    QSize size;     // Shown: the picture's size as the file stores it, before its orientation
 };
 
-// The larger of a picture's sides that a preview decodes, and its largest area.
-inline constexpr int MaxPreviewSide = 16384;
-inline constexpr qint64 MaxPreviewPixels = 64LL * 1000 * 1000;
-
-// Reads the file at `path` only if it is a plain file, and decodes it at the smallest of libjpeg's scales n/8
-// that still covers `box`, then scales it down to fit `box` (a smaller picture stays 1:1). Anything libjpeg warns about
-// counts as broken, since a damaged file would otherwise show as a picture.
-TJpegPreview LoadJpegPreview(const QString& path, QSize box);
+// Opens `path` only as a regular file (TPreviewFile) and decodes it within the decode's bounds
+// (DecodeJpegPreview); safe to call on any thread. `cancelled` is asked as the decode goes.
+TJpegPreview LoadJpegPreview(const QString& path, QSize box, const TPreviewCancel& cancelled = {});
 
 } // namespace kondiciogram

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,36 +17,20 @@
 
 #include <jpeglib.h>
 
+#include "jpeg_error.h"
+
 namespace kondiciogram {
 
 namespace {
 
 constexpr int JpegQuality = 90;
 
-// libjpeg reports a fatal error by calling error_exit, which by default ends the process; ours jumps back
-// to the compressing function with the message instead.
-struct TErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void JumpOnJpegError(j_common_ptr cinfo)
-{
-    auto* manager = reinterpret_cast<TErrorManager*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, manager->message);
-    std::longjmp(manager->jump, 1);
-}
-
-// Warnings would go to stderr; this program writes nothing there.
-void DropJpegMessage(j_common_ptr) { }
-
 using TRgbxTable = std::array<std::array<unsigned char, 4>, 256>;
 
 // Lives outside the frame that calls setjmp, so nothing in it is lost or stale after the jump.
 struct TCompressJob {
     jpeg_compress_struct cinfo;
-    TErrorManager error;
+    TJpegError error;
     unsigned char* output = nullptr; // malloc'd by jpeg_mem_dest, ours to free on every path.
     unsigned long outputSize = 0;
     // How the rows are laid out for libjpeg-turbo, which takes 24- and 32-bit pixels as they are.
@@ -90,9 +73,7 @@ void ExpandRow(const uchar* indexes, int width, const TRgbxTable& colors, unsign
 // job.inputSpace says, or 8-bit indexes when job.colors is set.
 bool Compress(TCompressJob& job, const QImage& rgb)
 {
-    job.cinfo.err = jpeg_std_error(&job.error.pub);
-    job.error.pub.error_exit = JumpOnJpegError;
-    job.error.pub.output_message = DropJpegMessage;
+    job.cinfo.err = JumpingJpegErrors(job.error, TJpegWarnings::Ignored);
     if (setjmp(job.error.jump) != 0) {
         jpeg_destroy_compress(&job.cinfo);
         return false;

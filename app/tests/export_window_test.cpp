@@ -19,9 +19,11 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "form1.h"
 #include "jpeg_decode.h"
@@ -42,12 +44,58 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// How long a test waits for the pane: its decode runs below the window's priority, on a machine that may be running
+// the whole suite at once. No time is asserted.
+constexpr int PaneAnswerMs = 120000;
+
+// Holds each of the pane's decodes at its start while closed, and notes the files it was given. Open unless a test
+// closes it; it outlives every pane, whose threads may reach it until they end.
+class TDecodeGate {
+public:
+    void Pass(const QString& path)
+    {
+        std::unique_lock<std::mutex> guard(Lock);
+        Held << QFileInfo(path).fileName();
+        Changed.wait(guard, [this] { return IsOpen; });
+    }
+    void Close()
+    {
+        const std::lock_guard<std::mutex> guard(Lock);
+        IsOpen = false;
+        Held.clear();
+    }
+    void Open()
+    {
+        const std::lock_guard<std::mutex> guard(Lock);
+        IsOpen = true;
+        Changed.notify_all();
+    }
+    QStringList Files()
+    {
+        const std::lock_guard<std::mutex> guard(Lock);
+        return Held;
+    }
+
+private:
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool IsOpen = true;
+    QStringList Held;
+};
+
+TDecodeGate& Gate()
+{
+    static TDecodeGate gate;
+    return gate;
+}
+
 } // namespace
 
 class ExportWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -61,6 +109,8 @@ private slots:
     void saveFailure();
     void savePreview_data();
     void savePreview();
+    void savePreviewOffTheWindowsThread_data();
+    void savePreviewOffTheWindowsThread();
 
     void printWithoutDefaultPrinter();
 
@@ -82,6 +132,12 @@ private:
 
 const QStringList OtherPersons{"24", "12", "1968", "Petra Mala", "", "1", "1", "1990", "Adam", "Prvy"};
 
+// Set once, before any pane's thread can read it.
+void ExportWindowTest::initTestCase()
+{
+    TSavePreview::SetDecodeGate([](const QString& path) { Gate().Pass(path); });
+}
+
 void ExportWindowTest::init()
 {
     dir = std::make_unique<QTemporaryDir>();
@@ -95,6 +151,8 @@ void ExportWindowTest::init()
 
 void ExportWindowTest::cleanup()
 {
+    // A failed test may leave a decode held; the window's close waits for the pane's thread.
+    Gate().Open();
     form.reset();
     dir.reset();
 }
@@ -389,6 +447,8 @@ void ExportWindowTest::savePreview()
         PressKey(Qt::Key_Home);
         auto* preview = modal->findChild<TSavePreview*>(QStringLiteral("SavePreview"));
         QVERIFY(preview);
+        // Decoded on the pane's own thread: the answer comes later.
+        QTRY_VERIFY_WITH_TIMEOUT(!preview->Waiting(), PaneAnswerMs);
         paneBesideList = preview->isVisible()
                          && preview->geometry().left() >= list->mapTo(modal, QPoint(list->width(), 0)).x()
                          && preview->geometry().right() < modal->width();
@@ -412,6 +472,109 @@ void ExportWindowTest::savePreview()
     } else {
         QVERIFY(picture.isNull());
         QCOMPARE(sizeText, QString());
+    }
+    VerifyResultMode("Uloz");
+}
+
+void ExportWindowTest::savePreviewOffTheWindowsThread_data()
+{
+    QTest::addColumn<bool>("closeWhileHeld");
+    AddRow("keys move on while a decode is held", false);
+    AddRow("the dialog closed while a decode is held", true);
+}
+
+// A folder of a scan bomb, a 64-MP progressive picture and a 12-MP progressive photo, the pane's decode held at its
+// start: the window's event loop answers and the list's keys move on meanwhile, the pane stays empty, and of the
+// files passed over only the last is decoded. Let go, the pane shows the photo, then nothing for the bomb and for
+// the picture beyond its memory. Closed while a decode is held, the dialog goes at once and the pane's thread ends
+// once the decode is let go.
+void ExportWindowTest::savePreviewOffTheWindowsThread()
+{
+    QFETCH(bool, closeWhileHeld);
+    const QDir pictures(qEnvironmentVariable("KONDICIOGRAM_TEST_JPEGS"));
+    QVERIFY(pictures.exists(QStringLiteral("scan-bomb.jpg")));
+    const QStringList files{QStringLiteral("a-bomb.jpg"), QStringLiteral("b-64mp.jpg"), QStringLiteral("c-photo.jpg")};
+    const QStringList sources{QStringLiteral("scan-bomb.jpg"), QStringLiteral("progressive-grey-64mp.jpg"),
+                              QStringLiteral("progressive.jpg")};
+    for (int i = 0; i < files.size(); ++i)
+        QVERIFY(QFile::copy(pictures.filePath(sources[i]), dir->filePath(files[i])));
+
+    FocusUloz();
+    QPointer<TSavePreview> pane;
+    QAbstractItemView* list = nullptr;
+    const auto current = [&list] { return list->currentIndex().data().toString(); };
+    const auto picture = [&pane] {
+        return pane->findChild<QLabel*>(QStringLiteral("SavePreviewPicture"))->pixmap().toImage();
+    };
+    const auto sizeText = [&pane] { return pane->findChild<QLabel*>(QStringLiteral("SavePreviewSize"))->text(); };
+    QStringList held;
+    QImage photo;
+    QString photoSize;
+    bool bombEmpty = false;
+    bool largeEmpty = false;
+    TModalScript script({[&](QWidget* modal) {
+        TypeIntoDialog({dir->path()})(modal);
+        list = modal->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        if (!list || !list->isVisible())
+            list = modal->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        QVERIFY(list && list->isVisible());
+        QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), files.size());
+        pane = modal->findChild<TSavePreview*>(QStringLiteral("SavePreview"));
+        QVERIFY(pane);
+        QTRY_VERIFY_WITH_TIMEOUT(!pane->Waiting(), PaneAnswerMs);
+
+        Gate().Close();
+        list->setFocus(Qt::TabFocusReason);
+        PressKey(Qt::Key_Home);
+        QCOMPARE(current(), files[0]);
+        QTRY_COMPARE_WITH_TIMEOUT(Gate().Files(), QStringList{files[0]}, PaneAnswerMs);
+        QVERIFY(EventLoopAnswers());
+        PressKey(Qt::Key_Down);
+        PressKey(Qt::Key_Down);
+        QCOMPARE(current(), files[2]);
+        QVERIFY(EventLoopAnswers());
+        QVERIFY(pane->Waiting());
+        QVERIFY(picture().isNull());
+        QCOMPARE(sizeText(), QString());
+        if (closeWhileHeld) {
+            PressKey(Qt::Key_Escape);
+            return;
+        }
+
+        Gate().Open();
+        QTRY_VERIFY_WITH_TIMEOUT(!pane->Waiting(), PaneAnswerMs);
+        held = Gate().Files();
+        photo = picture();
+        photoSize = sizeText();
+        PressKey(Qt::Key_Home);
+        QTRY_VERIFY_WITH_TIMEOUT(!pane->Waiting(), PaneAnswerMs);
+        bombEmpty = picture().isNull() && sizeText().isEmpty();
+        PressKey(Qt::Key_Down);
+        QTRY_VERIFY_WITH_TIMEOUT(!pane->Waiting(), PaneAnswerMs);
+        largeEmpty = picture().isNull() && sizeText().isEmpty();
+        PressKey(Qt::Key_Escape);
+    }});
+    PressKey(Qt::Key_Return);
+
+    QVERIFY(script.Done());
+    QCOMPARE(script.unexpected, 0);
+    QVERIFY(pane);
+    if (closeWhileHeld) {
+        // The dialog went while its decode was held; its thread is still held, then ends when let go.
+        QVERIFY(!pane->isVisible());
+        QVERIFY(pane->Decoding());
+        QVERIFY(EventLoopAnswers());
+        Gate().Open();
+        QTRY_VERIFY_WITH_TIMEOUT(!pane->Decoding(), PaneAnswerMs);
+        QVERIFY(!pane->Waiting());
+        QVERIFY(picture().isNull());
+    } else {
+        QCOMPARE(held, (QStringList{files[0], files[2]}));
+        QCOMPARE(photo.size(), TSavePreview::PictureBox);
+        QCOMPARE(photoSize, QStringLiteral("4000 x 3000 px"));
+        QVERIFY(bombEmpty);
+        QVERIFY(largeEmpty);
+        QTRY_VERIFY_WITH_TIMEOUT(!pane->Decoding(), PaneAnswerMs);
     }
     VerifyResultMode("Uloz");
 }
