@@ -157,7 +157,10 @@ class Desktop:
         server's socket with it, so a display no client can reach is left for a fresh one, a bounded number of
         times; the broken server runs on until the next one has its number, so that the next one cannot get
         the same. -noreset: otherwise the server resets whenever its last client leaves, as every poll by xprop
-        or xdotool does, and drops a client (the window manager, the program) that is connecting then."""
+        or xdotool does, and drops a client (the window manager, the program) that is connecting then. -r: no
+        autorepeat, so that a key is one press however long it is down, whether the road holds it or a loaded
+        machine delays its release; held past the server's delay, a key would reach whatever window has the
+        keyboard by then again and again (Enter would answer a box that the first press opened)."""
         width, height = (side * self.scale for side in SCREEN)
         number_file = os.path.join(self.work, "display")
         broken = None
@@ -166,7 +169,7 @@ class Desktop:
                 with open(number_file, "w", encoding="ascii") as number, \
                         open(os.path.join(self.work, "xvfb.log"), "a", encoding="utf-8") as log:
                     xvfb = process.start(["Xvfb", "-displayfd", str(number.fileno()), "-screen", "0",
-                                          f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"], self.env,
+                                          f"{width}x{height}x24", "-nolisten", "tcp", "-noreset", "-r"], self.env,
                                          pass_fds=(number.fileno(),), stdout=log, stderr=log)
                 process.poll(100, lambda: os.path.getsize(number_file) > 0 or not process.alive(xvfb))
                 with open(number_file, encoding="ascii") as number:
@@ -231,6 +234,11 @@ class Desktop:
 
     def title(self, window):
         return (self.x("xdotool", "getwindowname", window, check=False) or "").rstrip("\n")
+
+    def window_pid(self, window):
+        """The id of the process whose window it is, as its client says (_NET_WM_PID); None where it says none."""
+        found = (self.x("xdotool", "getwindowpid", window, check=False) or "").strip()
+        return int(found) if found.isdigit() else None
 
     def screenshot(self, window, file):
         """The window's client area, in device pixels."""

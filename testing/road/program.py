@@ -79,6 +79,11 @@ class Program:
             raise RoadError(f"no window titled {title!r} appeared")
         return self.window
 
+    def owns(self, window):
+        """Whether window is one of the program's, also one that windows() does not list yet: just shown, and
+        without its title."""
+        return self.desktop.window_pid(window) == self.pid
+
     def dialogs(self):
         return [(window, title) for window, title in self.windows() if window != self.window]
 

@@ -166,9 +166,10 @@ class WindowRoad:
         give the keyboard to no window while the dialog goes: then a key released in that moment never reaches
         Windows, which takes the next press of the key for one held down; and after a dialog of Windows' own the
         keyboard stays with no window, as openbox sees the owner still disabled. There the key is held until the
-        keyboard is in one of the program's windows again; where it stays with none, the key is released and
-        the window activated, as a user's click would, saying so, and the keyboard's return tells Wine that the
-        key is up."""
+        keyboard is in one of the program's windows again, a box that the key opened among them even before it
+        has its title (the desktop repeats no key, so the held one never answers the box); where it stays with
+        none, the key is released and the window activated, as a user's click would, saying so, and the
+        keyboard's return tells Wine that the key is up."""
         program, desktop = self.program, self.desktop
         if not desktop.keyboard_can_stay_behind:
             program.key(key)
@@ -177,7 +178,7 @@ class WindowRoad:
 
         def moved():
             focused = desktop.focused()
-            return focused != dialog and focused in {window for window, _ in program.windows()}
+            return focused != dialog and program.owns(focused)
 
         desktop.key_down(key)
         held = True
