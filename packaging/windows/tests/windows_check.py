@@ -150,8 +150,7 @@ def check_road(session, arguments):
     if not os.access(chart_check, os.X_OK):
         raise RoadError(f"no chart check {chart_check}: cmake --build build --target e2e_chart_check builds it "
                         "(make check-windows does)")
-    out = os.path.abspath(arguments.out)
-    os.makedirs(out, exist_ok=True)
+    out = steps.fresh_out(os.path.abspath(arguments.out))
     work = session.work_folder("road")
     saved = os.path.join(work, "saved")
     os.makedirs(saved)
