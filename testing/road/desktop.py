@@ -23,6 +23,9 @@ from .process import RoadError
 KINDS = ("xvfb", "openbox", "wayland")
 SCALES = (1, 2)
 ATTEMPTS = 3
+# How long a client may take to reach an Xvfb that has given its display number: it listens by then, so a client
+# that cannot connect soon never will, and the display is left for a fresh one.
+DISPLAY_ANSWERS_SECONDS = 5
 # The screen at scale 1; at scale 2 it has twice as many device pixels each way.
 SCREEN = (1024, 768)
 WAYLAND_SOCKET = "kondiciogram-wayland"
@@ -171,13 +174,13 @@ class Desktop:
                     xvfb = process.start(["Xvfb", "-displayfd", str(number.fileno()), "-screen", "0",
                                           f"{width}x{height}x24", "-nolisten", "tcp", "-noreset", "-r"], self.env,
                                          pass_fds=(number.fileno(),), stdout=log, stderr=log)
-                process.poll(100, lambda: os.path.getsize(number_file) > 0 or not process.alive(xvfb))
+                process.poll(process.START_SECONDS, lambda: os.path.getsize(number_file) > 0 or not process.alive(xvfb))
                 with open(number_file, encoding="ascii") as number:
                     written = number.read().strip()
                 if written:
                     display = f":{written}"
                     # Xvfb gives its number once it listens, so a client that cannot connect soon never will.
-                    if process.poll(10, lambda: self._display_answers(xvfb, display)):
+                    if process.poll(DISPLAY_ANSWERS_SECONDS, lambda: self._display_answers(xvfb, display)):
                         process.stop(broken)
                         self.xvfb, self.display = xvfb, display
                         self.env["DISPLAY"] = display
@@ -224,7 +227,7 @@ class Desktop:
 
     # ---- The X server: xdotool, xprop, import. Wayland overrides what it does differently.
 
-    def x(self, *argv, timeout=10, check=True):
+    def x(self, *argv, timeout=30, check=True):
         return process.run(list(argv), self.env, timeout=timeout, check=check)
 
     def windows(self, pid):
@@ -268,7 +271,8 @@ class Desktop:
                                         stderr=subprocess.DEVNULL)
         self._clipboard.stdin.write(text.encode("utf-8"))
         self._clipboard.stdin.close()
-        process.poll(50, lambda: self.x("xclip", "-selection", "clipboard", "-out", check=False) == text)
+        process.poll(process.SETTLE_SECONDS,
+                     lambda: self.x("xclip", "-selection", "clipboard", "-out", check=False) == text)
         self.key("ctrl+v")
 
     def focus(self, window):
@@ -325,7 +329,7 @@ class OpenboxDesktop(Desktop):
     def _start_on_display(self):
         with open(os.path.join(self.work, "openbox.log"), "w", encoding="utf-8") as log:
             self.server = process.start(["openbox", "--sm-disable"], self.env, stdout=log, stderr=subprocess.STDOUT)
-        process.poll(100, lambda: self._server_ended() or self._manages())
+        process.poll(process.START_SECONDS, lambda: self._server_ended() or self._manages())
         if self._server_ended() or not self._manages():
             self._dump("openbox.log")
             raise RoadError("openbox did not start")
@@ -385,10 +389,10 @@ class WaylandDesktop(Desktop):
                 ["weston", "--backend=x11-backend.so", "--use-pixman", f"--width={width}", f"--height={height}",
                  f"--scale={self.scale}", f"--socket={WAYLAND_SOCKET}", f"--config={ini}", "--debug",
                  f"--log={os.path.join(self.work, 'weston.log')}"], self.env, stdout=out, stderr=subprocess.STDOUT)
-        process.poll(100, lambda: self._server_ended() or self._logged_window() is not None)
+        process.poll(process.START_SECONDS, lambda: self._server_ended() or self._logged_window() is not None)
         self.input_window = self._logged_window()
         if self.input_window:
-            process.poll(100, lambda: self._server_ended() or self._shell_ready())
+            process.poll(process.START_SECONDS, lambda: self._server_ended() or self._shell_ready())
         if not self.input_window or self._server_ended() or not self._shell_ready():
             self._dump("weston.out", "weston.log")
             raise RoadError("weston did not start its X11 output and shell")

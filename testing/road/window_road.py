@@ -39,6 +39,10 @@ ERROR_BOX = "Chyba"
 REPLACE_QUESTION = "Uloz"
 # Mean absolute error, a fraction of full scale, that JPEG's loss may leave between the file and the chart.
 JPEG_ERROR = 0.02
+# How long the keyboard may take to come back to the program's windows by itself when a dialog closes. After
+# Windows' own save dialog it does not come back under Wine on openbox, so the road waits this out there every
+# time, and then activates the window as a click would.
+KEYBOARD_BACK_SECONDS = 3
 # The chart font's advance and line: each name line's cell is 7 px a character and 14 px high.
 GLYPH = (7, 14)
 
@@ -183,14 +187,14 @@ class WindowRoad:
         desktop.key_down(key)
         held = True
         try:
-            if not process.poll(30, moved) and not program.dialogs():
+            if not process.poll(KEYBOARD_BACK_SECONDS, moved) and not program.dialogs():
                 # Released first: the keyboard coming back then tells Wine the key is up.
                 desktop.key_up(key)
                 held = False
                 print(f"the window manager left the keyboard on {desktop.focused()}: the window is activated, as "
                       "by a click", flush=True)
                 desktop.activate(program.window)
-                process.poll(50, moved)
+                process.poll(process.SETTLE_SECONDS, moved)
         finally:
             if held:
                 desktop.key_up(key)
@@ -240,9 +244,9 @@ class WindowRoad:
         elif self.desktop.program_draws_frame:
             content = self.own_frame(window)
         elif kind == "openbox":
-            if not process.poll(100, lambda: self.desktop.active() == window):
+            if not process.poll(process.SETTLE_SECONDS, lambda: self.desktop.active() == window):
                 raise RoadError("openbox did not make the new window the active one")
-            if not process.poll(50, lambda: self.desktop.focused() == window):
+            if not process.poll(process.SETTLE_SECONDS, lambda: self.desktop.focused() == window):
                 raise RoadError("the new window did not get the keyboard focus")
             # openbox places the frame at the window's position; the client area sits inside it.
             left, top, width, height = self.desktop.geometry(window)
@@ -292,7 +296,7 @@ class WindowRoad:
         later draw the left, right and bottom borders invisible, and Qt puts the frame's visible part at the
         window's position; Wine draws those borders, so the X window starts one border further left. Gives where
         the client area starts in the X window."""
-        if not process.poll(100, lambda: self.desktop.focus_is(window)):
+        if not process.poll(process.SETTLE_SECONDS, lambda: self.desktop.focus_is(window)):
             raise RoadError("the new window did not become the active one with the keyboard focus")
         left, top, width, height = self.desktop.geometry(window)
         border, remainder = divmod(width - WINDOW_SIZE[0], 2)
@@ -331,7 +335,8 @@ class WindowRoad:
         self.dialog_shot(os.path.join(self.out, "save-dialog.png"))
         self.close_dialog("Return")
         self.program.wait_no_dialog()
-        if not process.poll(50, lambda: os.path.exists(self.saved) and os.path.getsize(self.saved) > 0):
+        if not process.poll(process.SETTLE_SECONDS,
+                            lambda: os.path.exists(self.saved) and os.path.getsize(self.saved) > 0):
             raise RoadError(f"no file {self.saved} after saving")
         self.check_saved("chart-worked-example")
         shutil.copy(self.saved, os.path.join(self.out, "saved-chart.jpg"))

@@ -351,10 +351,10 @@ def _stop_recorded(pid, started, seconds=5.0):
         return False
     try:
         os.kill(pid, signal.SIGTERM)
-        if not process.poll(int(seconds * 10), ended):
+        if not process.poll(seconds, ended):
             os.kill(pid, signal.SIGKILL)
     except ProcessLookupError:
         pass
-    if not process.poll(100, ended):
+    if not process.poll(process.SETTLE_SECONDS, ended):
         raise RoadError(f"process {pid} did not end after SIGKILL")
     return True

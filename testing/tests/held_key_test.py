@@ -35,7 +35,7 @@ class HeldKey(unittest.TestCase):
                     program.key("shift+Home", "ctrl+c")
                     copied = lambda: process.run(["xclip", "-selection", "clipboard", "-out"], desktop.env,
                                                  check=False)
-                    self.assertTrue(process.poll(50, lambda: copied() == DIGIT),
+                    self.assertTrue(process.poll(process.SETTLE_SECONDS, lambda: copied() == DIGIT),
                                     f"the field holds {copied()!r}")
 
 
