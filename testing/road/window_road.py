@@ -374,6 +374,10 @@ class WindowRoad:
             self.program.check_focus_back(f"the replace question answered {what}")
             if answer == "n" and not filecmp.cmp(self.saved, before, shallow=False):
                 raise RoadError("Nie changed the file")
+        # The program saves once the question has gone, and the new file takes the name in one step: it is there
+        # whole as soon as it differs.
+        if not process.poll(process.SETTLE_SECONDS, lambda: not filecmp.cmp(self.saved, before, shallow=False)):
+            raise RoadError(f"Ano left {self.saved} as it was")
         self.check_saved("chart-corrected")
         shutil.copy(self.saved, os.path.join(self.out, "saved-chart.jpg"))
 
