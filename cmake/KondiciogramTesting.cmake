@@ -21,6 +21,9 @@ endif()
 # how long making one may take on a loaded machine, most of it Wine making the prefix.
 set(KONDICIOGRAM_WINE_SESSIONS_DIR ${CMAKE_BINARY_DIR}/wine)
 set(KONDICIOGRAM_WINE_PREFIX_SECONDS 400)
+# A program of the build runs several times slower under Wine than on Linux, where the bounds of its entries are
+# chosen, and slower still on a loaded machine: under Wine its entry gets this many times its bound.
+set(KONDICIOGRAM_WINE_TIMEOUT_FACTOR 4)
 
 # Whether target links Qt Test, directly or through the interface libraries of the tests' support.
 function(_kondiciogram_links_qt_test target out)
@@ -115,17 +118,29 @@ function(kondiciogram_add_test name)
   else()
     list(APPEND environment CUPS_SERVER=${CMAKE_CURRENT_BINARY_DIR}/no-scheduler-here.sock)
   endif()
-  # On Windows a Qt Test program without a console writes its plain log to the debugger, where CTest never
-  # sees it; its TAP log goes to the standard output.
   list(GET command 0 program)
-  if(WIN32 AND TARGET ${program})
+  set(qt_test OFF)
+  if(TARGET ${program})
     _kondiciogram_links_qt_test(${program} qt_test)
+  endif()
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 120)
+  endif()
+  if(WIN32 AND TARGET ${program})
+    # On Windows a Qt Test program without a console writes its plain log to the debugger, where CTest never
+    # sees it; its TAP log goes to the standard output.
     if(qt_test)
       list(APPEND command -o -,tap)
     endif()
     if(NOT arg_WINE_SESSION)
       set(arg_WINE_SESSION shared)
     endif()
+    math(EXPR arg_TIMEOUT "${arg_TIMEOUT} * ${KONDICIOGRAM_WINE_TIMEOUT_FACTOR}")
+  endif()
+  # Qt Test ends a test function after five minutes of its own accord: the entry's bound is the one that counts.
+  if(qt_test)
+    math(EXPR function_ms "${arg_TIMEOUT} * 1000")
+    list(APPEND environment QTEST_FUNCTION_TIMEOUT=${function_ms})
   endif()
   if(WIN32)
     list(APPEND arg_LABELS windows)
@@ -155,9 +170,6 @@ function(kondiciogram_add_test name)
     endif()
   endif()
   list(APPEND environment ${arg_ENVIRONMENT})
-  if(NOT arg_TIMEOUT)
-    set(arg_TIMEOUT 120)
-  endif()
   set(unset_printers "PRINTER=unset:;LPDEST=unset:")
   set(skip_code 77)
   # Each property with the variable of its value, a list where it has several; an empty one is left out.

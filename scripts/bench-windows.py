@@ -28,7 +28,7 @@ def time_to_window(session, program):
     started_at = time.monotonic()
     started = process.start(["wine", program], session.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        if not process.poll(6000, lambda: bool(session.desktop.windows(started.pid)), interval=0.005):
+        if not process.poll(30, lambda: bool(session.desktop.windows(started.pid)), interval=0.005):
             raise RoadError(f"{program} showed no window")
         return time.monotonic() - started_at
     finally:

@@ -255,7 +255,7 @@ Xvfb "$display" -nolisten tcp -screen 0 1024x768x24 -auth "$xauthority" >"$cache
 xvfb_pid=$!
 echo "$xvfb_pid" >"$cache/xvfb.pid"
 _xvfb_settled() { [ -e "/tmp/.X11-unix/X$number" ] || ! alive "$xvfb_pid"; }
-poll 100 _xvfb_settled || true
+poll 30 _xvfb_settled || true
 [ -e "/tmp/.X11-unix/X$number" ] || { cat "$cache/xvfb.log" >&2; die "Xvfb did not start on $display"; }
 
 log "starting $binary on X display $display"

@@ -138,7 +138,8 @@ echo $! >"$dir/cupsd.pid"
 
 export CUPS_SERVER=$socket
 _settled() { lpstat -r 2>/dev/null | grep -q 'is running' || ! alive "$(cat "$dir/cupsd.pid")"; }
-poll 100 _settled || true
+# As long as a loaded two-core machine may take to start it.
+poll 30 _settled || true
 if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
   cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
   fail "the scheduler did not come up; its logs are above"

@@ -13,7 +13,7 @@ if [ -f "$pidfile" ]; then
   pid=$(cat "$pidfile")
   # A stale pid file from an earlier boot may name some other process by now.
   if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = cupsd ]; then
-    stop_process "$pid" 100 || echo "cups-stop: scheduler $pid ignored SIGTERM for 10 s and was killed" >&2
+    stop_process "$pid" 10 || echo "cups-stop: scheduler $pid ignored SIGTERM for 10 s and was killed" >&2
   fi
 fi
 if [ -f "$dir/socket-dir" ]; then

@@ -6,27 +6,27 @@
 # shellcheck disable=SC2034
 WINDOW_TITLE=$(printf 'x%.0s' {1..50})
 
-# poll TRIES COMMAND...: runs COMMAND every 0.1 s until it succeeds, at most TRIES times.
+# poll SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds, for at most SECONDS whole seconds: a time,
+# not a number of tries, since each try takes the longer the more the machine is loaded.
 poll() {
-  local tries=$1 try
+  local deadline=$((SECONDS + $1))
   shift
-  for ((try = 0; try < tries; try++)); do
-    "$@" && return 0
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
     sleep 0.1
   done
-  return 1
 }
 
 # alive PID: the process runs; one that ended and waits to be reaped by its parent does not.
 alive() { [ "$(sed -e 's/^.*) //' -e 's/ .*//' "/proc/$1/stat" 2>/dev/null)" != Z ] && [ -e "/proc/$1" ]; }
 _ended() { ! alive "$1"; }
 
-# stop_process PID [TRIES]: TERM, a bounded wait (TRIES tenths of a second, 5 s by default), then KILL; a child
-# of this shell is waited for. Fails when the process had to be killed.
+# stop_process PID [SECONDS]: TERM, a bounded wait (5 s by default), then KILL; a child of this shell is waited
+# for. Fails when the process had to be killed.
 stop_process() {
-  local pid=$1 tries=${2:-50} status=0
+  local pid=$1 seconds=${2:-5} status=0
   [ -n "$pid" ] || return 0
-  if kill -TERM "$pid" 2>/dev/null && ! poll "$tries" _ended "$pid"; then
+  if kill -TERM "$pid" 2>/dev/null && ! poll "$seconds" _ended "$pid"; then
     kill -KILL "$pid" 2>/dev/null
     status=1
   fi

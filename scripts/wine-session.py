@@ -17,7 +17,6 @@ import argparse
 import fcntl
 import os
 import select
-import shutil
 import subprocess
 import sys
 
@@ -71,9 +70,10 @@ def run(argv, outside):
 
 def start(arguments):
     folder = os.path.abspath(arguments.folder)
-    # What an interrupted run left there is stopped before its folder goes.
+    # What an earlier run left there, passed, failed or interrupted, is stopped before its folder goes whole: the
+    # session starts from nothing of it.
     wine.end(folder)
-    shutil.rmtree(folder, ignore_errors=True)
+    wine.remove_tree(folder)
     cups = os.path.abspath(arguments.cups) if arguments.cups else None
     session = wine.Session(folder, window_manager=arguments.window_manager, lang=arguments.lang, cups_dir=cups,
                            dpi=arguments.dpi)

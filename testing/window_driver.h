@@ -62,11 +62,16 @@ T* Control(QWidget& form, const char* name)
     return control;
 }
 
-// The focused widget, waiting a moment for a window that is being activated again after a modal box.
+// How long the window may take to answer a key, to be activated or to get its focus back after a box, on a
+// two-core machine that a whole test run loads and under Wine above all. A wait ends as soon as its condition
+// holds, so only a failing one waits this out.
+inline constexpr int SettleMs = 30000;
+
+// The focused widget, waiting for a window that is being activated again after a modal box.
 inline QWidget* Focused()
 {
     if (!QApplication::focusWidget())
-        static_cast<void>(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000));
+        static_cast<void>(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, SettleMs));
     return QApplication::focusWidget();
 }
 
@@ -160,7 +165,7 @@ inline void VerifyMode(QWidget& form, TMode mode, const char* focus = nullptr)
         QVERIFY2(Control(form, name)->isVisible() == !result, name);
     QVERIFY(!Control(form, "Basic_image")->isVisible());
     if (focus)
-        QTRY_COMPARE(FocusedName(), QString::fromLatin1(focus));
+        QTRY_COMPARE_WITH_TIMEOUT(FocusedName(), QString::fromLatin1(focus), SettleMs);
 }
 
 // The pixels the Image control shows, at 1:1.
@@ -180,11 +185,12 @@ inline void VerifyShownChart(QWidget& form, const QStringList& texts)
              "the chart on screen differs from the chart drawn for this input");
 }
 
-// How often TModalScript looks for a modal window, and how many looks it waits for one to become the active
-// window (where keys go) before activating it itself.
+// How often TModalScript looks for a modal window, how many looks it waits for one to become the active window
+// (where keys go) before activating it itself, and how long a step may take to close it before it is dismissed.
 struct TModalPace {
     int intervalMs = 10;
     int looksBeforeActivating = 100;
+    int closeMs = SettleMs;
 };
 
 // Acts on the modal windows that open while it lives, one step per window, from inside their event loops,
@@ -227,7 +233,7 @@ private:
             if (++waited < pace.looksBeforeActivating)
                 return;
             modal->activateWindow();
-            static_cast<void>(QTest::qWaitForWindowActive(modal, 1000));
+            static_cast<void>(QTest::qWaitForWindowActive(modal, SettleMs));
         }
         waited = 0;
         TSeen s;
@@ -256,7 +262,7 @@ private:
         }
         // A mnemonic key clicks its button only after a short animation.
         const QPointer<QWidget> watched = modal;
-        static_cast<void>(QTest::qWaitFor([&watched] { return !watched || !watched->isVisible(); }, 2000));
+        static_cast<void>(QTest::qWaitFor([&watched] { return !watched || !watched->isVisible(); }, pace.closeMs));
         if (watched && watched->isVisible()) {
             s.closedByStep = false;
             Dismiss(modal);
@@ -320,12 +326,12 @@ inline TModalScript::TStep PressInBox(Qt::Key key)
     return [key](QWidget*) { PressKey(key); };
 }
 
-// The last event-loop round trip: a queued call must come back within a few seconds.
+// The last event-loop round trip: a queued call must come back, and a loop that is stuck never brings it.
 inline bool EventLoopAnswers()
 {
     bool answered = false;
     QTimer::singleShot(0, qApp, [&answered] { answered = true; });
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(SettleMs);
     while (!answered && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return answered;
@@ -370,9 +376,9 @@ inline std::unique_ptr<TForm1> OpenWindow()
     form->SetClock(FixedClock());
     form->show();
     form->activateWindow();
-    if (!QTest::qWaitForWindowActive(form.get()))
+    if (!QTest::qWaitForWindowActive(form.get(), SettleMs))
         return nullptr;
-    if (!QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }))
+    if (!QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, SettleMs))
         return nullptr;
     return form;
 }

@@ -14,7 +14,7 @@ import tempfile
 import time
 
 from road import desktop as desktops
-from road import process
+from road import process, steps
 from road.program import TYPING, Program
 from road.window_road import THEMES, WindowRoad
 
@@ -35,11 +35,7 @@ def main():
     argv = list(arguments.program)
     if os.path.sep in argv[0]:
         argv[0] = os.path.abspath(argv[0])
-    out = os.path.abspath(arguments.out)
-    os.makedirs(out, exist_ok=True)
-    for name in os.listdir(out):
-        if name.endswith((".png", ".jpg")):
-            os.remove(os.path.join(out, name))
+    out = steps.fresh_out(os.path.abspath(arguments.out))
 
     where = (f"{arguments.desktop} (scale {desktops.scale_text(arguments.scale)}"
              + (f", {arguments.theme} theme)" if arguments.theme else ")"))

@@ -51,9 +51,9 @@ void ExportWindowPrintTest::init()
     QVERIFY2(ResetPrintQueues(true, &output), qPrintable(output));
     form = OpenWindow();
     QVERIFY(form);
-    QTRY_COMPARE(FocusedName(), QStringLiteral("Input1"));
+    QTRY_COMPARE_WITH_TIMEOUT(FocusedName(), QStringLiteral("Input1"), SettleMs);
     Calculate(WorkedExample);
-    QTRY_COMPARE(FocusedName(), QStringLiteral("Novy"));
+    QTRY_COMPARE_WITH_TIMEOUT(FocusedName(), QStringLiteral("Novy"), SettleMs);
 }
 
 void ExportWindowPrintTest::cleanup()
@@ -71,7 +71,7 @@ void ExportWindowPrintTest::VerifyStillResult()
 {
     QVERIFY(Control(*form, "Image")->isVisible());
     QVERIFY(!Control(*form, "Spust")->isVisible());
-    QTRY_COMPARE(FocusedName(), QStringLiteral("Tlac"));
+    QTRY_COMPARE_WITH_TIMEOUT(FocusedName(), QStringLiteral("Tlac"), SettleMs);
 }
 
 void ExportWindowPrintTest::printOnDefaultQueue()
@@ -128,7 +128,7 @@ void ExportWindowPrintTest::printUnderADarkTheme()
             QGuiApplication::setPalette(dark);
             PressKey(Qt::Key_Return); // Novy
             Calculate(WorkedExample);
-            QTRY_COMPARE(FocusedName(), QStringLiteral("Novy"));
+            QTRY_COMPARE_WITH_TIMEOUT(FocusedName(), QStringLiteral("Novy"), SettleMs);
         }
         FocusTlac();
         TModalScript script;

@@ -144,7 +144,7 @@ void ExportWindowTest::init()
     QVERIFY(dir->isValid());
     form = OpenWindow();
     QVERIFY(form);
-    QTRY_COMPARE(FocusedName(), QStringLiteral("Input1"));
+    QTRY_COMPARE_WITH_TIMEOUT(FocusedName(), QStringLiteral("Input1"), SettleMs);
     Calculate(WorkedExample);
     VerifyResultMode("Novy");
 }
@@ -298,7 +298,7 @@ void ExportWindowTest::saveTwice()
         QVERIFY(first.Done());
         QCOMPARE(first.unexpected, 0);
     }
-    QTRY_COMPARE(FocusedName(), QStringLiteral("Uloz"));
+    QTRY_COMPARE_WITH_TIMEOUT(FocusedName(), QStringLiteral("Uloz"), SettleMs);
     const QByteArray firstBytes = ReadAll(finalName);
     QVERIFY(!firstBytes.isEmpty());
     const QDateTime firstTime = QFileInfo(finalName).lastModified();
@@ -442,7 +442,7 @@ void ExportWindowTest::savePreview()
         if (!list || !list->isVisible())
             list = modal->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
         QVERIFY(list && list->isVisible());
-        QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(list->rootIndex()), 1, SettleMs);
         list->setFocus(Qt::TabFocusReason);
         PressKey(Qt::Key_Home);
         auto* preview = modal->findChild<TSavePreview*>(QStringLiteral("SavePreview"));

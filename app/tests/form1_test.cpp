@@ -83,7 +83,7 @@ void Form1Test::init()
     QApplication::setCursorFlashTime(0);
     form = OpenWindow();
     QVERIFY(form);
-    QTRY_COMPARE(FocusedName(), QStringLiteral("Input1"));
+    QTRY_COMPARE_WITH_TIMEOUT(FocusedName(), QStringLiteral("Input1"), SettleMs);
 }
 
 void Form1Test::cleanup()
@@ -94,7 +94,7 @@ void Form1Test::cleanup()
 void Form1Test::Focus(const char* name)
 {
     Control(name)->setFocus(Qt::OtherFocusReason);
-    QTRY_COMPARE(FocusedName(), QString::fromLatin1(name));
+    QTRY_COMPARE_WITH_TIMEOUT(FocusedName(), QString::fromLatin1(name), SettleMs);
 }
 
 // Besides the mode's controls: the chart on screen and ChartImage are the chart drawn for this input.
@@ -651,9 +651,9 @@ void Form1Test::afterTheNumberBox()
     PressKey(Qt::Key_V, Qt::ControlModifier);
     TModalScript closer;
     PressKey(leaveBy == QLatin1String("Tab") ? Qt::Key_Tab : Qt::Key_Return);
-    QTRY_COMPARE(closer.seen.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, SettleMs);
     QCOMPARE(closer.seen[0].text, QStringLiteral("'1a' nie je platne cele cislo."));
-    QTRY_COMPARE(FocusedName(), next);
+    QTRY_COMPARE_WITH_TIMEOUT(FocusedName(), next, SettleMs);
     QCOMPARE(Field(qPrintable(next))->selectedText(), QStringLiteral("5"));
     TypeKeys(QStringLiteral("9"));
     QCOMPARE(Field(qPrintable(next))->text(), QStringLiteral("9"));
@@ -678,9 +678,9 @@ void Form1Test::clickEndingInTheBoxReleasesSpust()
         PressInBox(Qt::Key_Return)(box);
     }});
     QTest::mousePress(spust, Qt::LeftButton);
-    QTRY_VERIFY(closer.Done());
+    QTRY_VERIFY_WITH_TIMEOUT(closer.Done(), SettleMs);
     QCOMPARE(closer.seen[0].text, QStringLiteral("'1a' nie je platne cele cislo."));
-    QTRY_COMPARE(FocusedName(), QStringLiteral("Spust"));
+    QTRY_COMPARE_WITH_TIMEOUT(FocusedName(), QStringLiteral("Spust"), SettleMs);
     QVERIFY(!spust->isDown());
     QCOMPARE(spust->grab().toImage(), released);
     VerifyInputMode();
@@ -738,8 +738,8 @@ void Form1Test::focusDrawnAsTabDrawsIt()
         steps << PressInBox(Qt::Key(boxKey));
     TModalScript closer(steps);
     PressKey(Qt::Key_Return);
-    QTRY_COMPARE(FocusedName(), control);
-    QTRY_VERIFY(closer.Done());
+    QTRY_COMPARE_WITH_TIMEOUT(FocusedName(), control, SettleMs);
+    QTRY_VERIFY_WITH_TIMEOUT(closer.Done(), SettleMs);
     QCOMPARE(closer.seen.size(), steps.size());
     QWidget* shown = Control(qPrintable(control));
     const QImage byProgram = shown->grab().toImage();

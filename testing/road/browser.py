@@ -70,7 +70,7 @@ def _stop_group(leader, seconds=5.0):
             os.killpg(group, number)
         except ProcessLookupError:
             return
-        process.poll(int(seconds * 10), lambda: not members())
+        process.poll(seconds, lambda: not members())
     if members():
         raise RoadError(f"processes of chromedriver's group {group} are still running: {members()}")
 
@@ -170,7 +170,7 @@ class Browser:
             with socket.socket() as probe:
                 return probe.connect_ex(("127.0.0.1", port)) == 0
 
-        if not process.poll(100, listening):
+        if not process.poll(10, listening):
             self.stop()
             raise RoadError("chromedriver did not listen within 10 s")
         options = webdriver.ChromeOptions()
@@ -270,7 +270,7 @@ class Browser:
 
 def wait_for(condition, seconds, what):
     """Polls condition every 0.1 s for at most seconds; fails saying what was awaited."""
-    if not process.poll(int(seconds * 10), condition):
+    if not process.poll(seconds, condition):
         raise RoadError(f"{what} within {seconds} s")
 
 

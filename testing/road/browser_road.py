@@ -434,7 +434,7 @@ class WindowRoad(_Road):
             read["text"] = self.read_page(file)
             return all((text in read["text"]) == shown for text in texts)
 
-        if not process.poll(10, found, interval=0.3):
+        if not process.poll(3, found, interval=0.3):
             raise RoadError(f"the page does {'not ' if shown else ''}show {texts}; OCR read: {read['text']!r}")
         return read["text"]
 

@@ -4,6 +4,8 @@
 import subprocess
 import time
 
+from . import process
+
 
 def check_once(chart_check, env, screenshot, expected, diff, fields, origin, times, scale=1, jpeg=None,
                picture=None):
@@ -24,19 +26,21 @@ def check_once(chart_check, env, screenshot, expected, diff, fields, origin, tim
 
 def wait_for_chart(take_screenshot, chart_check, env, files, fields, origin, calculated_at, scale=1, jpeg=None,
                    check_alive=None, picture=None):
-    """Takes screenshots into files[0] until one shows the chart of fields calculated since calculated_at, a bounded
-    number of times; files are the screenshot, the expected chart and the difference. Prints the check's last
-    words; whether the chart was shown."""
+    """Takes screenshots into files[0] until one shows the chart of fields calculated since calculated_at, for a
+    bounded time; files are the screenshot, the expected chart and the difference. Prints the check's last words;
+    whether the chart was shown."""
     shot, expected, diff = files
-    shown, log = False, ""
-    for _ in range(50):
+    log = ""
+
+    def shows():
+        nonlocal log
         if check_alive:
             check_alive()
         take_screenshot(shot)
         shown, log = check_once(chart_check, env, shot, expected, diff, fields, origin,
                                 (calculated_at, int(time.time())), scale, jpeg, picture)
-        if shown:
-            break
-        time.sleep(0.2)
+        return shown
+
+    shown = process.poll(process.SETTLE_SECONDS, shows, interval=0.2)
     print(log, end="", flush=True)
     return shown

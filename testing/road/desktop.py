@@ -26,6 +26,9 @@ from .process import RoadError
 KINDS = ("xvfb", "openbox", "wayland")
 SCALES = (1, 1.5, 2)
 ATTEMPTS = 3
+# How long a client may take to reach an Xvfb that has given its display number: it listens by then, so a client
+# that cannot connect soon never will, and the display is left for a fresh one.
+DISPLAY_ANSWERS_SECONDS = 5
 # The screen at scale 1; at a scale above it has that many times as many device pixels each way.
 SCREEN = (1024, 768)
 WAYLAND_SOCKET = "kondiciogram-wayland"
@@ -178,7 +181,10 @@ class Desktop:
         server's socket with it, so a display no client can reach is left for a fresh one, a bounded number of
         times; the broken server runs on until the next one has its number, so that the next one cannot get
         the same. -noreset: otherwise the server resets whenever its last client leaves, as every poll by xprop
-        or xdotool does, and drops a client (the window manager, the program) that is connecting then."""
+        or xdotool does, and drops a client (the window manager, the program) that is connecting then. -r: no
+        autorepeat, so that a key is one press however long it is down, whether the road holds it or a loaded
+        machine delays its release; held past the server's delay, a key would reach whatever window has the
+        keyboard by then again and again (Enter would answer a box that the first press opened)."""
         width, height = to_device(SCREEN, self.scale)
         number_file = os.path.join(self.work, "display")
         broken = None
@@ -187,15 +193,15 @@ class Desktop:
                 with open(number_file, "w", encoding="ascii") as number, \
                         open(os.path.join(self.work, "xvfb.log"), "a", encoding="utf-8") as log:
                     xvfb = process.start(["Xvfb", "-displayfd", str(number.fileno()), "-screen", "0",
-                                          f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"], self.env,
+                                          f"{width}x{height}x24", "-nolisten", "tcp", "-noreset", "-r"], self.env,
                                          pass_fds=(number.fileno(),), stdout=log, stderr=log)
-                process.poll(100, lambda: os.path.getsize(number_file) > 0 or not process.alive(xvfb))
+                process.poll(process.START_SECONDS, lambda: os.path.getsize(number_file) > 0 or not process.alive(xvfb))
                 with open(number_file, encoding="ascii") as number:
                     written = number.read().strip()
                 if written:
                     display = f":{written}"
                     # Xvfb gives its number once it listens, so a client that cannot connect soon never will.
-                    if process.poll(10, lambda: self._display_answers(xvfb, display)):
+                    if process.poll(DISPLAY_ANSWERS_SECONDS, lambda: self._display_answers(xvfb, display)):
                         process.stop(broken)
                         self.xvfb, self.display = xvfb, display
                         self.env["DISPLAY"] = display
@@ -250,7 +256,7 @@ class Desktop:
 
     # ---- The X server: xdotool, xprop, import. Wayland overrides what it does differently.
 
-    def x(self, *argv, timeout=10, check=True):
+    def x(self, *argv, timeout=30, check=True):
         return process.run(list(argv), self.env, timeout=timeout, check=check)
 
     def windows(self, pid):
@@ -260,6 +266,11 @@ class Desktop:
 
     def title(self, window):
         return (self.x("xdotool", "getwindowname", window, check=False) or "").rstrip("\n")
+
+    def window_pid(self, window):
+        """The id of the process whose window it is, as its client says (_NET_WM_PID); None where it says none."""
+        found = (self.x("xdotool", "getwindowpid", window, check=False) or "").strip()
+        return int(found) if found.isdigit() else None
 
     def screenshot(self, window, file):
         """The window's client area, in device pixels."""
@@ -289,7 +300,8 @@ class Desktop:
                                         stderr=subprocess.DEVNULL)
         self._clipboard.stdin.write(text.encode("utf-8"))
         self._clipboard.stdin.close()
-        process.poll(50, lambda: self.x("xclip", "-selection", "clipboard", "-out", check=False) == text)
+        process.poll(process.SETTLE_SECONDS,
+                     lambda: self.x("xclip", "-selection", "clipboard", "-out", check=False) == text)
         self.key("ctrl+v")
 
     def focus(self, window):
@@ -346,7 +358,7 @@ class OpenboxDesktop(Desktop):
     def _start_on_display(self):
         with open(os.path.join(self.work, "openbox.log"), "w", encoding="utf-8") as log:
             self.server = process.start(["openbox", "--sm-disable"], self.env, stdout=log, stderr=subprocess.STDOUT)
-        process.poll(100, lambda: self._server_ended() or self._manages())
+        process.poll(process.START_SECONDS, lambda: self._server_ended() or self._manages())
         if self._server_ended() or not self._manages():
             self._dump("openbox.log")
             raise RoadError("openbox did not start")
@@ -434,10 +446,10 @@ class WaylandDesktop(Desktop):
                 ["weston", "--backend=x11-backend.so", "--use-pixman", f"--width={width}", f"--height={height}",
                  f"--scale={self.output_scale}", f"--socket={WAYLAND_SOCKET}", f"--config={ini}", "--debug",
                  f"--log={os.path.join(self.work, 'weston.log')}"], self.env, stdout=out, stderr=subprocess.STDOUT)
-        process.poll(100, lambda: self._server_ended() or self._logged_window() is not None)
+        process.poll(process.START_SECONDS, lambda: self._server_ended() or self._logged_window() is not None)
         self.input_window = self._logged_window()
         if self.input_window:
-            process.poll(100, lambda: self._server_ended() or self._shell_ready())
+            process.poll(process.START_SECONDS, lambda: self._server_ended() or self._shell_ready())
         if not self.input_window or self._server_ended() or not self._shell_ready():
             self._dump("weston.out", "weston.log")
             raise RoadError("weston did not start its X11 output and shell")

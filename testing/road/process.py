@@ -33,13 +33,24 @@ class Skip(Exception):
     """This machine cannot run the road at all; the message says why."""
 
 
-def poll(tries, condition, interval=0.1):
-    """Runs condition every interval seconds until it holds, at most tries times."""
-    for _ in range(tries):
+# The bounds of the roads' waits, in seconds, long enough for a two-core machine that a whole test run loads: a wait
+# ends as soon as its condition holds, so only a failing one waits its bound out. A bound is a time, not a number of
+# tries, since each try itself takes longer the more the machine is loaded.
+# The desktop's answer to a key: the keyboard moved, a dialog shown or gone, a file written, a picture drawn.
+SETTLE_SECONDS = 30
+# A program's first window, a server ready, a job through the print scheduler: start-up under Wine takes longest.
+START_SECONDS = 120
+
+
+def poll(seconds, condition, interval=0.1):
+    """Runs condition every interval seconds until it holds, for at most seconds."""
+    deadline = time.monotonic() + seconds
+    while True:
         if condition():
             return True
+        if time.monotonic() >= deadline:
+            return False
         time.sleep(interval)
-    return False
 
 
 def missing_tools(tools, env=None):
@@ -85,7 +96,7 @@ def stat_fields(pid):
         return None
 
 
-def run(argv, env, timeout=10, check=True, **options):
+def run(argv, env, timeout=30, check=True, **options):
     """A short command whose output the caller wants: its stdout, or None where it failed and check is off."""
     try:
         result = subprocess.run(argv, env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True,

@@ -75,9 +75,14 @@ class Program:
             self.window = next((window for window, shown in self.windows() if shown == title), None)
             return self.window is not None
 
-        if not process.poll(100, found):
+        if not process.poll(process.START_SECONDS, found):
             raise RoadError(f"no window titled {title!r} appeared")
         return self.window
+
+    def owns(self, window):
+        """Whether window is one of the program's, also one that windows() does not list yet: just shown, and
+        without its title."""
+        return self.desktop.window_pid(window) == self.pid
 
     def dialogs(self):
         return [(window, title) for window, title in self.windows() if window != self.window]
@@ -87,17 +92,18 @@ class Program:
 
     def wait_dialog(self, title):
         """Exactly one window besides the main one, with this title."""
-        if not process.poll(100, lambda: [shown for _, shown in self.dialogs()] == [title]):
+        if not process.poll(process.SETTLE_SECONDS, lambda: [shown for _, shown in self.dialogs()] == [title]):
             raise RoadError(f'no dialog "{title}" appeared; the program\'s windows: {self._describe_windows()}')
         dialog = self.dialogs()[0][0]
         # Where the window manager gives a new window the keyboard only after it is shown, keys sent before would
         # go elsewhere.
-        if self.desktop.keyboard_can_stay_behind and not process.poll(50, lambda: self.desktop.focus_is(dialog)):
+        if self.desktop.keyboard_can_stay_behind and not process.poll(process.SETTLE_SECONDS,
+                                                                      lambda: self.desktop.focus_is(dialog)):
             raise RoadError(f'the dialog "{title}" did not get the keyboard; it is on {self.desktop.focused()}')
         return dialog
 
     def wait_no_dialog(self):
-        if not process.poll(100, lambda: not self.dialogs()):
+        if not process.poll(process.SETTLE_SECONDS, lambda: not self.dialogs()):
             raise RoadError(f"the dialog did not close; the program's windows: {self._describe_windows()}")
 
     def check_focus_back(self, after):
@@ -105,7 +111,7 @@ class Program:
         tells, and every caller sends one that shows which control it reached."""
         if self.desktop.focus_is(self.window) is None:
             return
-        if not process.poll(50, lambda: self.desktop.focus_is(self.window)):
+        if not process.poll(process.SETTLE_SECONDS, lambda: self.desktop.focus_is(self.window)):
             raise RoadError(f"after {after} the keyboard focus is on {self.desktop.focused()} (active "
                             f"{self.desktop.active()}), not the window {self.window}")
         print(f"after {after} the keyboard focus is back in the window", flush=True)

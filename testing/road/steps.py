@@ -5,8 +5,12 @@
 # The window's Enter chain runs through the ten fields to Prepocitaj; each field is entered selected whole, so
 # that what is typed replaces it. A step only sends keys; after_each(i), where given, runs after the i-th Enter,
 # for a road that checks where each one went.
+import os
 
 from .process import RoadError
+
+# What a road leaves in its folder for people to look at: screenshots, saved charts, printed pages.
+LEFT_FOR_PEOPLE = (".png", ".jpg", ".pdf")
 
 # The first person's day, month, year, name and maiden name, then the second person's.
 WORKED_EXAMPLE = ("12", "5", "1970", "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova")
@@ -50,6 +54,16 @@ def walk_to_prepocitaj(program, typed, after_each=None):
 def answer(program, key):
     """Answers the dialog that has the keyboard: Return, Escape, or a button's mnemonic."""
     program.key(key)
+
+
+def fresh_out(out):
+    """The folder a road leaves its pictures in, made where it is missing and emptied of an earlier run's, which
+    would pass for this run's (a failure's screen after a pass, a step's screenshot that this run never took)."""
+    os.makedirs(out, exist_ok=True)
+    for name in os.listdir(out):
+        if name.endswith(LEFT_FOR_PEOPLE):
+            os.remove(os.path.join(out, name))
+    return out
 
 
 def take_road(road, on_failure):

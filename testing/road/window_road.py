@@ -43,6 +43,10 @@ ERROR_BOX = "Chyba"
 REPLACE_QUESTION = "Uloz"
 # Mean absolute error, a fraction of full scale, that JPEG's loss may leave between the file and the chart.
 JPEG_ERROR = 0.02
+# How long the keyboard may take to come back to the program's windows by itself when a dialog closes. After
+# Windows' own save dialog it does not come back under Wine on openbox, so the road waits this out there every
+# time, and then activates the window as a click would.
+KEYBOARD_BACK_SECONDS = 3
 # The chart font's advance and line: each name line's cell is 7 px a character and 14 px high.
 GLYPH = (7, 14)
 
@@ -175,9 +179,10 @@ class WindowRoad:
         give the keyboard to no window while the dialog goes: then a key released in that moment never reaches
         Windows, which takes the next press of the key for one held down; and after a dialog of Windows' own the
         keyboard stays with no window, as openbox sees the owner still disabled. There the key is held until the
-        keyboard is in one of the program's windows again; where it stays with none, the key is released and
-        the window activated, as a user's click would, saying so, and the keyboard's return tells Wine that the
-        key is up."""
+        keyboard is in one of the program's windows again, a box that the key opened among them even before it
+        has its title (the desktop repeats no key, so the held one never answers the box); where it stays with
+        none, the key is released and the window activated, as a user's click would, saying so, and the
+        keyboard's return tells Wine that the key is up."""
         program, desktop = self.program, self.desktop
         if not desktop.keyboard_can_stay_behind:
             program.key(key)
@@ -186,19 +191,19 @@ class WindowRoad:
 
         def moved():
             focused = desktop.focused()
-            return focused != dialog and focused in {window for window, _ in program.windows()}
+            return focused != dialog and program.owns(focused)
 
         desktop.key_down(key)
         held = True
         try:
-            if not process.poll(30, moved) and not program.dialogs():
+            if not process.poll(KEYBOARD_BACK_SECONDS, moved) and not program.dialogs():
                 # Released first: the keyboard coming back then tells Wine the key is up.
                 desktop.key_up(key)
                 held = False
                 print(f"the window manager left the keyboard on {desktop.focused()}: the window is activated, as "
                       "by a click", flush=True)
                 desktop.activate(program.window)
-                process.poll(50, moved)
+                process.poll(process.SETTLE_SECONDS, moved)
         finally:
             if held:
                 desktop.key_up(key)
@@ -253,9 +258,9 @@ class WindowRoad:
         elif self.desktop.program_draws_frame:
             content = self.own_frame(window)
         elif kind == "openbox":
-            if not process.poll(100, lambda: self.desktop.active() == window):
+            if not process.poll(process.SETTLE_SECONDS, lambda: self.desktop.active() == window):
                 raise RoadError("openbox did not make the new window the active one")
-            if not process.poll(50, lambda: self.desktop.focused() == window):
+            if not process.poll(process.SETTLE_SECONDS, lambda: self.desktop.focused() == window):
                 raise RoadError("the new window did not get the keyboard focus")
             # openbox places the frame at the window's position; the client area sits inside it.
             left, top, width, height = self.desktop.geometry(window)
@@ -311,7 +316,7 @@ class WindowRoad:
         later draw the left, right and bottom borders invisible, and Qt puts the frame's visible part at the
         window's position; Wine draws those borders, so the X window starts one border further left. Gives where
         the client area starts in the X window."""
-        if not process.poll(100, lambda: self.desktop.focus_is(window)):
+        if not process.poll(process.SETTLE_SECONDS, lambda: self.desktop.focus_is(window)):
             raise RoadError("the new window did not become the active one with the keyboard focus")
         left, top, width, height = self.desktop.geometry(window)
         border, remainder = divmod(width - self.window_size[0], 2)
@@ -351,7 +356,8 @@ class WindowRoad:
         self.dialog_shot(os.path.join(self.out, "save-dialog.png"))
         self.close_dialog("Return")
         self.program.wait_no_dialog()
-        if not process.poll(50, lambda: os.path.exists(self.saved) and os.path.getsize(self.saved) > 0):
+        if not process.poll(process.SETTLE_SECONDS,
+                            lambda: os.path.exists(self.saved) and os.path.getsize(self.saved) > 0):
             raise RoadError(f"no file {self.saved} after saving")
         self.check_saved("chart-worked-example")
         shutil.copy(self.saved, os.path.join(self.out, "saved-chart.jpg"))
@@ -389,9 +395,10 @@ class WindowRoad:
             self.program.check_focus_back(f"the replace question answered {what}")
             if answer == "n" and not filecmp.cmp(self.saved, before, shallow=False):
                 raise RoadError("Nie changed the file")
-        # Ano writes the file after its box has gone, and a durable write takes its time on a loaded machine: the
-        # new file replaces the old one whole, so the old one stays until then.
-        process.poll(50, lambda: not filecmp.cmp(self.saved, before, shallow=False))
+        # The program saves once the question has gone, and the new file takes the name in one step: it is there
+        # whole as soon as it differs.
+        if not process.poll(process.SETTLE_SECONDS, lambda: not filecmp.cmp(self.saved, before, shallow=False)):
+            raise RoadError(f"Ano left {self.saved} as it was")
         self.check_saved("chart-corrected")
         shutil.copy(self.saved, os.path.join(self.out, "saved-chart.jpg"))
 

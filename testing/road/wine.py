@@ -153,7 +153,7 @@ class Session:
         return self
 
     def _make_prefix(self):
-        shutil.rmtree(self.prefix, ignore_errors=True)
+        remove_tree(self.prefix)
         self.run(["wineboot", "--init"], timeout=PREFIX_SECONDS)
         self.wait()
         # The frame drawn by Windows' rules, at the position the program gives it, rather than the window
@@ -235,7 +235,7 @@ class Session:
     def work_folder(self, name):
         """A fresh folder of the session's for a check's own files."""
         folder = os.path.join(self.folder, "checks", name)
-        shutil.rmtree(folder, ignore_errors=True)
+        remove_tree(folder)
         os.makedirs(folder)
         return folder
 
@@ -252,6 +252,17 @@ class Session:
 
     def linux_path(self, windows_path):
         return self.run(["winepath", "--unix", windows_path]).strip()
+
+
+def remove_tree(path):
+    """Removes the folder path where it exists, all of it: what a run leaves must not reach the next one, so a part
+    that stays (a process of an earlier run still writing there) fails, naming it."""
+    if not os.path.lexists(path):
+        return
+    try:
+        shutil.rmtree(path)
+    except OSError as error:
+        raise RoadError(f"{path} of an earlier run cannot be removed: {error}") from error
 
 
 def _read_state(folder):
@@ -357,10 +368,10 @@ def _stop_recorded(pid, started, seconds=5.0):
         return False
     try:
         os.kill(pid, signal.SIGTERM)
-        if not process.poll(int(seconds * 10), ended):
+        if not process.poll(seconds, ended):
             os.kill(pid, signal.SIGKILL)
     except ProcessLookupError:
         pass
-    if not process.poll(100, ended):
+    if not process.poll(process.SETTLE_SECONDS, ended):
         raise RoadError(f"process {pid} did not end after SIGKILL")
     return True

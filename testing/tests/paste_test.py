@@ -35,7 +35,8 @@ class Paste(unittest.TestCase):
                     program.key("shift+Home", "ctrl+c")
                     copied = lambda: process.run(["xclip", "-selection", "clipboard", "-out"], desktop.env,
                                                  check=False)
-                    self.assertTrue(process.poll(50, lambda: copied() == NAME + "X"), f"the field holds {copied()!r}")
+                    self.assertTrue(process.poll(process.SETTLE_SECONDS, lambda: copied() == NAME + "X"),
+                                    f"the field holds {copied()!r}")
             self.assertFalse(process.alive(clipboard), "the clipboard owner outlived the desktop")
 
 

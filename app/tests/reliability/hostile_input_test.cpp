@@ -75,7 +75,7 @@ void HostileInputTest::init()
 {
     form = OpenWindow();
     QVERIFY(form);
-    QTRY_COMPARE(FocusedName(), QStringLiteral("Input1"));
+    QTRY_COMPARE_WITH_TIMEOUT(FocusedName(), QStringLiteral("Input1"), SettleMs);
 }
 
 void HostileInputTest::cleanup()

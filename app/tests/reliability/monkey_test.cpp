@@ -256,8 +256,9 @@ void MonkeyTest::randomActions()
 
     // The last actions with their number, and what was answered to the windows they opened.
     std::deque<QString> log;
-    // Whatever the answer, the window goes: one that did not take it is closed as Escape would.
-    TModalScript answers({}, RandomAnswer(random, log), {.intervalMs = 5, .looksBeforeActivating = 3});
+    // Whatever the answer, the window goes: one that did not take it (the dialog given a folder's name) is soon
+    // closed as Escape would.
+    TModalScript answers({}, RandomAnswer(random, log), {.intervalMs = 5, .looksBeforeActivating = 3, .closeMs = 2000});
     QElapsedTimer clock;
     clock.start();
     qint64 calculations = 0;

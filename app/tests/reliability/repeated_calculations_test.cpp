@@ -40,7 +40,7 @@ void RepeatedCalculationsTest::thousandCalculationsByKeyboard()
 {
     auto form = OpenWindow();
     QVERIFY(form);
-    QTRY_COMPARE(FocusedName(), QStringLiteral("Input1"));
+    QTRY_COMPARE_WITH_TIMEOUT(FocusedName(), QStringLiteral("Input1"), SettleMs);
     auto* image = form->findChild<QWidget*>(QStringLiteral("Image"));
     QVERIFY(image);
 

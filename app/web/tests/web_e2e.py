@@ -12,7 +12,7 @@ import sys
 import tempfile
 import time
 
-from road import browser_road, process
+from road import browser_road, process, steps
 
 
 def main():
@@ -30,10 +30,7 @@ def main():
     except process.Skip as reason:
         print(f"SKIPPED: {reason}", flush=True)
         return 77
-    os.makedirs(out, exist_ok=True)
-    for name in os.listdir(out):
-        if name.endswith((".png", ".jpg", ".pdf")):
-            os.remove(os.path.join(out, name))
+    steps.fresh_out(out)
     with tempfile.TemporaryDirectory() as work:
         os.chmod(work, 0o700)
         try:

@@ -87,7 +87,7 @@ def check_installer(session, arguments):
         raise RoadError(f"the Start-menu entry points at {target}, not the installed program")
     started = process.start(["wine", target], session.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        if not process.poll(600, lambda: any(title == process.TITLE
+        if not process.poll(process.START_SECONDS, lambda: any(title == process.TITLE
                                              for _, title in session.desktop.windows(started.pid))):
             raise RoadError(f"the program of the Start-menu entry ({target}) showed no window")
         print(f"installer: the Start-menu entry's target {target} shows the window", flush=True)
@@ -150,8 +150,7 @@ def check_road(session, arguments):
     if not os.access(chart_check, os.X_OK):
         raise RoadError(f"no chart check {chart_check}: cmake --build build --target e2e_chart_check builds it "
                         "(make check-windows does)")
-    out = os.path.abspath(arguments.out)
-    os.makedirs(out, exist_ok=True)
+    out = steps.fresh_out(os.path.abspath(arguments.out))
     work = session.work_folder("road")
     saved = os.path.join(work, "saved")
     os.makedirs(saved)
@@ -183,7 +182,7 @@ def check_print(session, arguments):
         steps.calculate(started)
         # From Novy vypocet, where the calculation leaves the keyboard, Shift+Tab to Tlac.
         started.key("shift+Tab", "Return")
-        if not process.poll(600, lambda: os.path.exists(page) and os.path.getsize(page) > 0
+        if not process.poll(process.START_SECONDS, lambda: os.path.exists(page) and os.path.getsize(page) > 0
                             and process.run(["pdfinfo", page], session.env, check=False) is not None):
             raise RoadError(f"no job reached the default printer's queue ({page}); the program's windows: "
                             f"{started.windows()}")
