@@ -163,8 +163,9 @@ def check_road(session, arguments):
 
 
 def check_print(session, arguments):
-    """Tlac with the tests' scheduler as Windows' printers: the default one gets the chart, one page, stretched
-    across the upper half of the portrait page between equal side margins, and no error box is shown. The
+    """Tlac with the tests' scheduler as Windows' printers: the default one gets the chart, one page, drawn (no
+    picture on it) and stretched across the upper half of the portrait page between equal side margins, and no error
+    box is shown. The
     margins are the program's, inside the printable area that Wine's driver takes from the queue."""
     program = arguments.file
     if "KONDICIOGRAM_CUPS_OUTPUT" not in session.env:
@@ -196,6 +197,11 @@ def check_print(session, arguments):
     pages = re.search(r"^Pages:\s*(\d+)", info, re.MULTILINE)
     if not pages or pages.group(1) != "1":
         raise RoadError(f"the job is not one page: {info}")
+    # The chart is drawn at the printer's resolution, not sent as a picture: through GDI its lines are lines and
+    # its texts the chart font's outlines, which Wine's PostScript driver passes on as shapes.
+    images = process.run(["pdfimages", "-list", page], session.env).strip().splitlines()
+    if len(images) > 2:
+        raise RoadError("the printed page holds pictures, where the chart is drawn:\n" + "\n".join(images))
     shot = os.path.join(work, "page")
     process.run(["pdftoppm", "-r", "72", "-gray", "-png", "-singlefile", page, shot], session.env, timeout=60)
     # The box of everything that is not white on the page, and the page's size, in the picture's pixels.
