@@ -44,16 +44,17 @@ QByteArray PrintDocument(const QByteArray& png)
 
 } // namespace
 
-TSaveResult OfferChartJpeg(const QImage& chart, const TSaveQuestions&)
+void OfferChartJpeg(const QImage& chart, const TSaveQuestions&, std::function<void(const TSaveResult&)> done)
 {
     const TEncodeResult encoded = EncodeChartJpeg(chart);
     if (!encoded.ok) {
-        return {false, QCoreApplication::translate("kondiciogram", "Graf sa nepodarilo ulozit: %1").arg(encoded.error)};
+        return done(
+            {false, QCoreApplication::translate("kondiciogram", "Graf sa nepodarilo ulozit: %1").arg(encoded.error)});
     }
     // A download of the bytes in memory: nothing goes into the browser's in-memory file system, where a file
     // would be lost with the tab.
     QFileDialog::saveFileContent(encoded.jpeg, QString::fromLatin1(ChartDownloadName));
-    return {true, {}};
+    done({true, {}});
 }
 
 TPrintResult PrintChartForUser(const QImage& chart)
