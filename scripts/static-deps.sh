@@ -6,8 +6,10 @@
 # Usage: scripts/static-deps.sh PLATFORM      PLATFORM: windows (MinGW-w64) or web (emscripten)
 # Prints two lines, "qt PREFIX FIXED" and "jpeg PREFIX FIXED": each finished prefix and the fixed one it was
 # configured for, which a build maps PREFIX to in what its compilers emit.
-# The sources are the host's own versions (the host's Qt runs moc, rcc and uic for the cross build), unpacked
-# with dpkg-source so that Debian's patches are applied. Each prefix lives in the cache folder
+# The Windows libraries are built on the machine, from the sources of its own versions (the machine's Qt runs moc,
+# rcc and uic for the cross build); the browser's in the browser build's Debian 13 root (scripts/web-root.sh, which
+# this script enters by itself), from the sources of the root's versions, whose Qt runs the tools there. The
+# sources are unpacked with dpkg-source so that Debian's patches are applied. Each prefix lives in the cache folder
 # (KONDICIOGRAM_CACHE, by default ~/.cache/kondiciogram), keyed by the platform, the source version, the
 # compiler and the configure options, so that later builds and later clones reuse it. A prefix counts as built
 # only once its stamp is written after the install; one without the stamp is from an interrupted run and is
@@ -17,9 +19,15 @@
 # compilers emit, the libraries are configured for a fixed prefix that names no home or cache folder and
 # installed into the cache with DESTDIR, and the time the build stores is the source package's own.
 set -euo pipefail
+# A failure in a command substitution (each prefix's build) ends the script too.
+shopt -s inherit_errexit
 top=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -eq 1 ] && [[ $1 =~ ^(windows|web)$ ]] || { echo "usage: $0 windows|web" >&2; exit 2; }
 platform=$1
+# The browser's libraries are built in the root, with its emscripten and its Qt's tools.
+if [ "$platform" = web ] && [ -z "${KONDICIOGRAM_WEB_ROOT:-}" ]; then
+  exec "$top/scripts/web-root.sh" run -- "$top/scripts/static-deps.sh" web
+fi
 cache=${KONDICIOGRAM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kondiciogram}
 jobs=${JOBS:-$(nproc)}
 mkdir -p "$cache"
@@ -28,13 +36,16 @@ say() { echo "static-deps ($platform): $*" >&2; }
 
 # Debian's source lists of the same archives and suites that apt already uses, in files of our own, so that
 # the system's apt configuration is never changed. One apt at a time on them: the Windows and the browser
-# prefixes may be built side by side.
+# prefixes may be built side by side. The root's apt has its source lists already, which are its own.
 apt_dir=$cache/apt
-apt_options=(-o "Dir::Etc::sourcelist=$apt_dir/sources.list" -o "Dir::Etc::sourceparts=$apt_dir/sources.list.d"
-  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "APT::Sandbox::User=$(id -un)")
+apt_options=(-o "APT::Sandbox::User=$(id -un)")
+[ "$platform" = web ] || apt_options+=(-o "Dir::Etc::sourcelist=$apt_dir/sources.list"
+  -o "Dir::Etc::sourceparts=$apt_dir/sources.list.d" -o "Dir::State::Lists=$apt_dir/lists"
+  -o "Dir::Cache=$apt_dir/cache")
 # Read once a run; a file, because each prefix is made in a subshell of its own.
 lists_read=$(mktemp)
 trap 'rm -f "$lists_read"' EXIT
+[ "$platform" = web ] && echo read >"$lists_read"
 read_source_lists() {
   mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
   apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' 'Origin: Debian' |
@@ -150,29 +161,36 @@ windows)
   jpeg_options=(-DWITH_SIMD=ON -DREQUIRE_SIMD=ON -DCMAKE_ASM_NASM_COMPILER=nasm)
   ;;
 web)
-  # Debian's emscripten, through a folder laid out as Qt's configure expects an emscripten SDK to be.
-  emsdk=$cache/emsdk
-  rm -rf "$emsdk"
-  mkdir -p "$emsdk/upstream/emscripten"
-  for file in /usr/share/emscripten/*; do ln -sfn "$file" "$emsdk/upstream/emscripten/"; done
-  ln -sfn /usr/bin/emcc /usr/bin/em++ "$emsdk/upstream/emscripten/"
-  echo "EMSCRIPTEN_ROOT = emsdk_path + '/upstream/emscripten'" >"$emsdk/.emscripten"
-  export EMSDK=$emsdk
+  # The root's emscripten, with the SDK folder that the root lays out for Qt's CMake files (EMSDK). The compiler
+  # is named by the Debian versions of emscripten and of the tools it runs, so that a root with another build of
+  # any of them builds its own libraries.
+  : "${EMSDK:?static-deps: EMSDK is not set (scripts/web-root.sh sets it)}"
   # Emscripten's JavaScript optimiser needs Debian's acorn, which Node finds only there.
   export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-  compiler="emscripten $(cat /usr/share/emscripten/emscripten-version.txt)"
+  compiler=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package} ${Version}\n' emscripten binaryen nodejs 'clang-[0-9]*' \
+    'lld-[0-9]*' | awk '$1 == "ii" { print $2, $3 }' | sort | paste -sd ' ')
   toolchain=(-DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
-  # One thread, as the program has; the tests run on the desktop builds, so no testlib. The browser's
-  # compositor draws with WebGL: OpenGL ES stays.
+  # One thread, as the program has; the tests run on the desktop builds, so no testlib. Small rather than fast
+  # (-Oz): the download is what a visitor waits for. The platform plugin needs Qt's OpenGL helpers even where it
+  # draws in 2D: OpenGL ES stays. Accessibility is on, as everywhere.
   qt_options=("${qt_common[@]}" -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten -DFEATURE_thread=OFF
-    -DFEATURE_testlib=OFF)
+    -DFEATURE_testlib=OFF -DFEATURE_optimize_size=ON -DFEATURE_accessibility=ON)
   # libjpeg-turbo: no SIMD in WebAssembly. CMake's size check misreads size_t under emscripten.
   jpeg_options=(-DWITH_SIMD=OFF -DSIZE_T=4 -DUNSIGNED_LONG=4)
   ;;
 esac
 jpeg_options+=(-DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF)
 
-jpeg=$(cached libjpeg-turbo libjpeg-turbo "$(source_version libjpeg62-turbo)" "${jpeg_options[@]}")
-qt=$(cached qt qt6-base "$(source_version libqt6core6)" "${qt_options[@]}")
+# The sources of the installed versions: the machine's for Windows, the root's (Debian 13's) Qt for the browser.
+# The browser's libjpeg-turbo is the machine's (Debian 12's) too: Debian 13's source package is not served by
+# every mirror, where Debian 12's is, and with the same source the browser's JPEG is the Linux build's, byte for
+# byte.
+if [ "$platform" = web ]; then
+  jpeg_version=${KONDICIOGRAM_MACHINE_JPEG_VERSION:?is not set: scripts/web-root.sh sets it}
+else
+  jpeg_version=$(source_version libjpeg62-turbo)
+fi
+jpeg=$(cached libjpeg-turbo libjpeg-turbo "$jpeg_version" "${jpeg_options[@]}")
+qt=$(cached qt qt6-base "$(source_version qt6-base-dev)" "${qt_options[@]}")
 echo "qt $qt $(fixed_prefix qt)"
 echo "jpeg $jpeg $(fixed_prefix libjpeg-turbo)"
