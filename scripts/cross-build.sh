@@ -41,9 +41,11 @@ fi
 prefixes=$("$top/scripts/static-deps.sh" "$platform")
 KONDICIOGRAM_QT_PREFIX=$(awk '$1 == "qt" { print $2 }' <<<"$prefixes")
 KONDICIOGRAM_JPEG_PREFIX=$(awk '$1 == "jpeg" { print $2 }' <<<"$prefixes")
+# The browser's FreeType, which its static Qt links; none for Windows.
+KONDICIOGRAM_FREETYPE_PREFIX=$(awk '$1 == "freetype" { print $2 }' <<<"$prefixes")
 [ -n "$KONDICIOGRAM_QT_PREFIX" ] && [ -n "$KONDICIOGRAM_JPEG_PREFIX" ] ||
   { echo "$platform-build: static-deps.sh named no prefixes" >&2; exit 1; }
-export KONDICIOGRAM_QT_PREFIX KONDICIOGRAM_JPEG_PREFIX
+export KONDICIOGRAM_QT_PREFIX KONDICIOGRAM_JPEG_PREFIX KONDICIOGRAM_FREETYPE_PREFIX
 # The cache's folders, which name the builder's home, become the fixed prefixes the libraries were configured for.
 options+=("-DKONDICIOGRAM_PREFIX_MAP=$(awk '{ printf "%s%s=%s", sep, $2, $3; sep = ";" }' <<<"$prefixes")")
 if [ "$platform" = web ]; then

@@ -4,8 +4,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: scripts/static-deps.sh PLATFORM      PLATFORM: windows (MinGW-w64) or web (emscripten)
-# Prints two lines, "qt PREFIX FIXED" and "jpeg PREFIX FIXED": each finished prefix and the fixed one it was
-# configured for, which a build maps PREFIX to in what its compilers emit.
+# Prints a line "qt PREFIX FIXED", "jpeg PREFIX FIXED" (and for the browser "freetype PREFIX FIXED"): each finished
+# prefix and the fixed one it was configured for, which a build maps PREFIX to in what its compilers emit.
 # The Windows libraries are built on the machine, from the sources of its own versions (the machine's Qt runs moc,
 # rcc and uic for the cross build); the browser's in the browser build's Debian 13 root (scripts/web-root.sh, which
 # this script enters by itself), from the sources of the root's versions, whose Qt runs the tools there. The
@@ -84,9 +84,13 @@ progress() {
 # qt_prfxpath, the paths in its CMake files), and it names nothing of the machine that built it.
 fixed_prefix() { echo "/opt/kondiciogram-$platform/$1"; }
 
+# The prefixes of this cache that the next prefix is built against (PREFIX...), which `cached` keys by their names
+# and the build finds, each named by its fixed prefix in what the compilers emit.
+against=()
+
 # build_with_cmake NAME SOURCE PREFIX OPTIONS...: configure, build and install one source tree into PREFIX.
 build_with_cmake() {
-  local name=$1 src=$2 prefix=$3 build fixed stage map
+  local name=$1 src=$2 prefix=$3 build fixed stage map found=() need
   shift 3
   build=$prefix.build
   stage=$prefix.stage
@@ -94,6 +98,12 @@ build_with_cmake() {
   rm -rf "$build" "$stage"
   # The source and the build folder as a Debian build of the same source would name them.
   map="-ffile-prefix-map=$src=/usr/src/$name -ffile-prefix-map=$build=/usr/src/$name/build"
+  for need in "${against[@]}"; do
+    map+=" -ffile-prefix-map=$need=$(fixed_prefix "$(basename "${need%%-"$platform"-*}")")"
+    found+=("$need")
+  done
+  [ ${#found[@]} -eq 0 ] ||
+    set -- "$@" "-DCMAKE_PREFIX_PATH=$(IFS=';'; echo "${found[*]}")" "-DCMAKE_FIND_ROOT_PATH=$(IFS=';'; echo "${found[*]}")"
   say "$name: configuring"
   env SOURCE_DATE_EPOCH="$source_date" QT_RCC_SOURCE_DATE_OVERRIDE="$source_date" \
     cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$fixed" \
@@ -112,7 +122,8 @@ build_with_cmake() {
 cached() {
   local name=$1 package=$2 version=$3 prefix src
   shift 3
-  prefix=$cache/$name-$platform-${version//:/_}-$(printf '%s\n' "$compiler" "$layout" "$version" "$@" | sha256sum | cut -c1-12)
+  prefix=$cache/$name-$platform-${version//:/_}-$(printf '%s\n' "$compiler" "$layout" "$version" "$@" \
+    "${against[@]##*/}" | sha256sum | cut -c1-12)
   # One build of a prefix at a time; a second run waits for the first and then finds its result.
   exec 9>"$prefix.lock"
   flock 9
@@ -136,7 +147,8 @@ layout="fixed prefix $(fixed_prefix X), sources mapped, DESTDIR install, source 
 
 # Qt: only what the program and its tests use. Qt's own JPEG support is off, so that its bundled libjpeg and
 # libjpeg-turbo never meet in one static program, where the link order alone would choose whose jpeg_* runs.
-# The third-party libraries are Qt's bundled ones: neither the MinGW sysroot nor emscripten's has them.
+# The third-party libraries are Qt's bundled ones: neither the MinGW sysroot nor emscripten's has them; only the
+# browser's FreeType is built here (below).
 qt_common=(
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
   -DBUILD_SHARED_LIBS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
@@ -173,8 +185,14 @@ web)
   # One thread, as the program has; the tests run on the desktop builds, so no testlib. Small rather than fast
   # (-Oz): the download is what a visitor waits for. The platform plugin needs Qt's OpenGL helpers even where it
   # draws in 2D: OpenGL ES stays. Accessibility is on, as everywhere.
+  # FreeType is the desktop chart's, Debian 12's, built here: Qt 6.8's bundled newer one rasterises some glyphs of
+  # the chart font's unantialiased text otherwise (the tip of a "v" loses its pixel), where the chart must be the
+  # desktop's pixel for pixel.
   qt_options=("${qt_common[@]}" -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten -DFEATURE_thread=OFF
-    -DFEATURE_testlib=OFF -DFEATURE_optimize_size=ON -DFEATURE_accessibility=ON)
+    -DFEATURE_testlib=OFF -DFEATURE_optimize_size=ON -DFEATURE_accessibility=ON -DFEATURE_system_freetype=ON)
+  # FreeType: the library only, with none of the optional libraries it may read fonts through.
+  freetype_options=(-DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE
+    -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE)
   # libjpeg-turbo: no SIMD in WebAssembly. CMake's size check misreads size_t under emscripten.
   jpeg_options=(-DWITH_SIMD=OFF -DSIZE_T=4 -DUNSIGNED_LONG=4)
   ;;
@@ -182,15 +200,21 @@ esac
 jpeg_options+=(-DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF)
 
 # The sources of the installed versions: the machine's for Windows, the root's (Debian 13's) Qt for the browser.
-# The browser's libjpeg-turbo is the machine's (Debian 12's) too: Debian 13's source package is not served by
-# every mirror, where Debian 12's is, and with the same source the browser's JPEG is the Linux build's, byte for
-# byte.
+# The browser's libjpeg-turbo and FreeType are the machine's (Debian 12's): with the desktop's sources the
+# browser's JPEG and chart are the desktop's, byte for byte and pixel for pixel; and Debian 13's libjpeg-turbo
+# source package is not served by every mirror, where Debian 12's is.
 if [ "$platform" = web ]; then
   jpeg_version=${KONDICIOGRAM_MACHINE_JPEG_VERSION:?is not set: scripts/web-root.sh sets it}
+  freetype_version=${KONDICIOGRAM_MACHINE_FREETYPE_VERSION:?is not set: scripts/web-root.sh sets it}
+  freetype=$(cached freetype freetype "$freetype_version" "${freetype_options[@]}")
+  against=("$freetype")
 else
   jpeg_version=$(source_version libjpeg62-turbo)
 fi
-jpeg=$(cached libjpeg-turbo libjpeg-turbo "$jpeg_version" "${jpeg_options[@]}")
 qt=$(cached qt qt6-base "$(source_version qt6-base-dev)" "${qt_options[@]}")
+against=()
+jpeg=$(cached libjpeg-turbo libjpeg-turbo "$jpeg_version" "${jpeg_options[@]}")
 echo "qt $qt $(fixed_prefix qt)"
 echo "jpeg $jpeg $(fixed_prefix libjpeg-turbo)"
+[ "$platform" = web ] && echo "freetype $freetype $(fixed_prefix freetype)"
+exit 0

@@ -20,8 +20,9 @@
 # COMMAND runs as the caller, with the root as /, the clone, the cache and each DIR at their own paths, the
 # machine's users (so that the caller has a name there) and its name resolution (apt fetches Debian's sources in
 # the root), the machine's own chart font over the root's (every build embeds the same file), a private /tmp, and
-# an environment of its own: the root's PATH, HOME in /tmp, the machine's version of libjpeg-turbo (whose source the
-# browser's is built from: scripts/static-deps.sh), and only the variables a build reads from the caller's.
+# an environment of its own: the root's PATH, HOME in /tmp, the machine's versions of libjpeg-turbo and FreeType
+# (whose sources the browser's are built from: scripts/static-deps.sh), and only the variables a build reads from
+# the caller's.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 usage="usage: $0 path | run [--bind DIR]... [--] COMMAND... | manifest"
@@ -110,7 +111,7 @@ make_root() {
 }
 
 # The caller's variables a build reads; the rest of the machine's environment stays out.
-# The project's own (KONDICIOGRAM_...) come along too, but for the two that the root sets.
+# The project's own (KONDICIOGRAM_...) come along too, but for those that the root sets.
 passed=(SOURCE_DATE_EPOCH JOBS WERROR LANG LC_ALL TZ TERM NINJA_STATUS CMAKE_BUILD_PARALLEL_LEVEL)
 
 run_in_root() {
@@ -133,9 +134,10 @@ run_in_root() {
   done
   args+=(--clearenv --setenv PATH /usr/bin:/bin --setenv HOME /tmp --setenv USER "$(id -un)"
     --setenv KONDICIOGRAM_CACHE "$cache" --setenv KONDICIOGRAM_WEB_ROOT "$root" --setenv EMSDK "$emsdk"
-    --setenv KONDICIOGRAM_MACHINE_JPEG_VERSION "$(dpkg-query -W -f='${source:Version}' libjpeg62-turbo)")
+    --setenv KONDICIOGRAM_MACHINE_JPEG_VERSION "$(dpkg-query -W -f='${source:Version}' libjpeg62-turbo)"
+    --setenv KONDICIOGRAM_MACHINE_FREETYPE_VERSION "$(dpkg-query -W -f='${source:Version}' libfreetype6)")
   for name in "${passed[@]}" $(compgen -e KONDICIOGRAM_ || true); do
-    [[ $name =~ ^KONDICIOGRAM_(CACHE|WEB_ROOT|MACHINE_JPEG_VERSION)$ ]] && continue
+    [[ $name =~ ^KONDICIOGRAM_(CACHE|WEB_ROOT|MACHINE_[A-Z]+_VERSION)$ ]] && continue
     [ -n "${!name+set}" ] && args+=(--setenv "$name" "${!name}")
   done
   # The working folder where it is one of the bound ones, else the clone.
