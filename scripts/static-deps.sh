@@ -87,6 +87,8 @@ fixed_prefix() { echo "/opt/kondiciogram-$platform/$1"; }
 # The prefixes of this cache that the next prefix is built against (PREFIX...), which `cached` keys by their names
 # and the build finds, each named by its fixed prefix in what the compilers emit.
 against=()
+# Patches of our own that the next source gets after Debian's (FILE...), which `cached` keys by their contents.
+patches=()
 
 # build_with_cmake NAME SOURCE PREFIX OPTIONS...: configure, build and install one source tree into PREFIX.
 build_with_cmake() {
@@ -122,8 +124,10 @@ build_with_cmake() {
 cached() {
   local name=$1 package=$2 version=$3 prefix src
   shift 3
+  local patched=() patch
+  for patch in "${patches[@]}"; do patched+=("$(sha256sum <"$patch")"); done
   prefix=$cache/$name-$platform-${version//:/_}-$(printf '%s\n' "$compiler" "$layout" "$version" "$@" \
-    "${against[@]##*/}" | sha256sum | cut -c1-12)
+    "${against[@]##*/}" "${patched[@]}" | sha256sum | cut -c1-12)
   # One build of a prefix at a time; a second run waits for the first and then finds its result.
   exec 9>"$prefix.lock"
   flock 9
@@ -132,6 +136,10 @@ cached() {
     rm -rf "$prefix"
     src=$prefix.src
     fetch_source "$package" "$version" "$src"
+    for patch in "${patches[@]}"; do
+      say "$name: applying ${patch#"$top"/}"
+      patch --batch --forward --quiet -p1 -d "$src" <"$patch" || { say "$name: ${patch##*/} does not apply"; exit 1; }
+    done
     # The time Debian's changelog gives this version: whatever the build stores of its own time.
     source_date=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestamp)
     build_with_cmake "$name" "$src" "$prefix" "$@"
@@ -208,11 +216,14 @@ if [ "$platform" = web ]; then
   freetype_version=${KONDICIOGRAM_MACHINE_FREETYPE_VERSION:?is not set: scripts/web-root.sh sets it}
   freetype=$(cached freetype freetype "$freetype_version" "${freetype_options[@]}")
   against=("$freetype")
+  # What Qt 6.8.2's WebAssembly platform gets wrong for the program, each patch saying what it mends.
+  patches=("$top"/scripts/patches/qt6-base-web/*.patch)
 else
   jpeg_version=$(source_version libjpeg62-turbo)
 fi
 qt=$(cached qt qt6-base "$(source_version qt6-base-dev)" "${qt_options[@]}")
 against=()
+patches=()
 jpeg=$(cached libjpeg-turbo libjpeg-turbo "$jpeg_version" "${jpeg_options[@]}")
 echo "qt $qt $(fixed_prefix qt)"
 echo "jpeg $jpeg $(fixed_prefix libjpeg-turbo)"
