@@ -202,6 +202,11 @@ void TForm1::SetClock(TClock clock)
     Clock = std::move(clock);
 }
 
+void TForm1::SetModalRun(TModalRun run)
+{
+    ModalRun = run;
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -231,9 +236,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             // Qt has already given the focus to where it goes, but a box shown now takes it before that
             // control hears of it, and hands it back as the window's coming back.
             const QPointer<QWidget> next = QApplication::focusWidget();
-            if (!DateFieldExit(watched)) {
+            const auto selectNext = [this, next, reason] {
                 if (next && NextOnEnter.contains(next) && SelectsOnEntry(reason))
                     static_cast<QLineEdit*>(next.data())->selectAll();
+            };
+            if (!DateFieldExit(watched, selectNext)) {
+                // The press goes on to its control when this returns, whether the box has closed by then (its own
+                // event loop took the release) or has only opened (and takes the release).
                 if (reason == Qt::MouseFocusReason) {
                     PressTakenByBox = true;
                     // Whatever the press was delivered to, it has been by the time the loop runs again.
@@ -268,7 +277,7 @@ bool TForm1::NameFieldKeyPress(QObject* Sender, const QKeyEvent& Key)
     return true;
 }
 
-bool TForm1::DateFieldExit(QObject* Sender)
+bool TForm1::DateFieldExit(QObject* Sender, std::function<void()> afterBox)
 {
     auto* field = static_cast<QLineEdit*>(Sender);
     const QString text = field->text().isEmpty() ? QStringLiteral("0") : field->text();
@@ -277,7 +286,7 @@ bool TForm1::DateFieldExit(QObject* Sender)
     bool ok = wholeNumber.match(text).hasMatch();
     const int value = ok ? text.toInt(&ok, 10) : 0;
     if (!ok) {
-        ShowError(tr("'%1' nie je platne cele cislo.").arg(text));
+        ShowError(tr("'%1' nie je platne cele cislo.").arg(text), std::move(afterBox));
         return false;
     }
     // Rewritten only when the clean-up changes it, so that a screen reader does not hear the same value again.
@@ -340,20 +349,22 @@ void TForm1::NovyClick()
     SetMode(TMode::Input);
 }
 
-int TForm1::RunModal(QDialog& modal)
+void TForm1::RunModal(QDialog& modal, TAfterClose after, std::function<void(int result)> then)
 {
     const QPointer<QWidget> focused = focusWidget();
-    const int answer = modal.exec();
-    // Enter accepts Qt's file dialog even while its file name completer is open, and the completer's popup
-    // would then stay on screen holding the keyboard.
-    for (QLineEdit* edit : modal.findChildren<QLineEdit*>())
-        if (QCompleter* completer = edit->completer(); completer && completer->popup())
-            completer->popup()->hide();
-    // Without a window manager nothing hands the keyboard back to this window when a dialog closes.
-    activateWindow();
-    if (focused && focused->isVisible())
-        MoveKeyboardTo(focused);
-    return answer;
+    RunModalThen(ModalRun, modal, after, [this, &modal, focused, then = std::move(then)](int result) {
+        // Enter accepts Qt's file dialog even while its file name completer is open, and the completer's popup
+        // would then stay on screen holding the keyboard.
+        for (QLineEdit* edit : modal.findChildren<QLineEdit*>())
+            if (QCompleter* completer = edit->completer(); completer && completer->popup())
+                completer->popup()->hide();
+        // Without a window manager nothing hands the keyboard back to this window when a dialog closes.
+        activateWindow();
+        if (focused && focused->isVisible())
+            MoveKeyboardTo(focused);
+        if (then)
+            then(result);
+    });
 }
 
 void TForm1::MoveKeyboardTo(QWidget* control)
@@ -366,19 +377,25 @@ void TForm1::MoveKeyboardTo(QWidget* control)
     control->update();
 }
 
-QMessageBox::StandardButton TForm1::ShowBox(QMessageBox::Icon icon, const QString& title, const QString& text,
-                                            QMessageBox::StandardButtons buttons,
-                                            QMessageBox::StandardButton defaultButton)
+void TForm1::ShowBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+                     std::function<void(QMessageBox::StandardButton chosen)> then)
 {
-    QMessageBox box(icon, title, text, buttons, this);
-    box.setDefaultButton(defaultButton);
-    RunModal(box);
-    return box.standardButton(box.clickedButton());
+    auto* box = new QMessageBox(icon, title, text, buttons, this);
+    box->setDefaultButton(defaultButton);
+    RunModal(*box, TAfterClose::Delete, [box, then = std::move(then)](int) {
+        if (then)
+            then(box->standardButton(box->clickedButton()));
+    });
 }
 
-void TForm1::ShowError(const QString& text)
+void TForm1::ShowError(const QString& text, std::function<void()> then)
 {
-    ShowBox(QMessageBox::Critical, tr("Chyba"), text);
+    ShowBox(QMessageBox::Critical, tr("Chyba"), text, QMessageBox::Ok, QMessageBox::Ok,
+            [then = std::move(then)](QMessageBox::StandardButton) {
+                if (then)
+                    then();
+            });
 }
 
 void TForm1::TlacClick()
@@ -411,23 +428,28 @@ void TForm1::UlozClick()
 {
     // The window's own questions, which only a platform that saves into a file asks.
     const TSaveQuestions questions{
-        [this]() -> std::optional<QString> {
+        [this](std::function<void(std::optional<QString> chosen)> answer) {
             if (!SavePictureDialog1)
                 CreateSavePictureDialog();
-            if (RunModal(*SavePictureDialog1) != QDialog::Accepted || SavePictureDialog1->selectedFiles().isEmpty())
-                return std::nullopt;
-            return SavePictureDialog1->selectedFiles().constFirst();
+            RunModal(*SavePictureDialog1, TAfterClose::Keep, [this, answer = std::move(answer)](int result) {
+                if (result != QDialog::Accepted || SavePictureDialog1->selectedFiles().isEmpty())
+                    return answer(std::nullopt);
+                answer(SavePictureDialog1->selectedFiles().constFirst());
+            });
         },
-        [this](const QString& name) {
-            return ShowBox(QMessageBox::Question, tr("Uloz"),
-                           tr("Subor \"%1\" uz existuje.\nChcete ho nahradit?").arg(QDir::toNativeSeparators(name)),
-                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                   == QMessageBox::Yes;
+        [this](const QString& name, std::function<void(bool allowed)> answer) {
+            ShowBox(QMessageBox::Question, tr("Uloz"),
+                    tr("Subor \"%1\" uz existuje.\nChcete ho nahradit?").arg(QDir::toNativeSeparators(name)),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                    [answer = std::move(answer)](QMessageBox::StandardButton chosen) {
+                        answer(chosen == QMessageBox::Yes);
+                    });
         },
     };
-    const TSaveResult saved = OfferChartJpeg(ChartImage.Pixels(), questions);
-    if (!saved.ok)
-        ShowError(saved.error);
+    OfferChartJpeg(ChartImage.Pixels(), questions, [this](const TSaveResult& saved) {
+        if (!saved.ok)
+            ShowError(saved.error);
+    });
 }
 
 // The result as text, for a screen reader and for anyone who cannot see the chart. The agreement comes first,

@@ -13,7 +13,10 @@
 #include "chart_canvas.h"
 #include "draw_chart.h"
 #include "input_record.h"
+#include "modal_run.h"
 #include "result_text.h"
+
+#include <functional>
 
 class QDialog;
 class QFileDialog;
@@ -48,6 +51,8 @@ public:
 
     // The chart's time of processing comes from here; tests pass a fixed clock.
     void SetClock(TClock clock);
+    // How the boxes and dialogs run: the platform's way (PlatformModalRun); tests choose the browser's on the desktop.
+    void SetModalRun(TModalRun run);
 
     const TChartCanvas& ChartImageCanvas() const { return ChartImage; }
     // Valid after the first successful calculation.
@@ -74,8 +79,8 @@ private:
     bool DateFieldKeyPress(QObject* Sender, const QKeyEvent& Key);
     bool NameFieldKeyPress(QObject* Sender, const QKeyEvent& Key);
     // A date field has lost the focus to another control: its number is written back without leading zeros.
-    // False when its text is not a whole number, which the box about it has said.
-    bool DateFieldExit(QObject* Sender);
+    // False when its text is not a whole number, which the box about it says; afterBox runs once the box has closed.
+    bool DateFieldExit(QObject* Sender, std::function<void()> afterBox = {});
 
     void CreateControls();
     // Which controls show and which one has the focus, for each mode.
@@ -83,15 +88,19 @@ private:
     TFieldTexts FieldTexts() const;
     QString DescribeResult(const QTime& processed) const;
     void CreateSavePictureDialog();
-    // Runs a modal box or dialog and gives the keyboard back to the control that had it.
-    int RunModal(QDialog& modal);
-    // Every box of the window: a modal message box with these buttons, run as RunModal runs it; the button chosen.
-    QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, const QString& title, const QString& text,
-                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                        QMessageBox::StandardButton defaultButton = QMessageBox::Ok);
+    // Runs a modal box or dialog in the window's way (ModalRun): once it has closed, gives the keyboard back to the
+    // control that had it, then hands its result to then. Nothing after a box may rely on its having closed but
+    // then, which on the desktop has run when this returns and in the browser runs later.
+    void RunModal(QDialog& modal, TAfterClose after, std::function<void(int result)> then = {});
+    // Every box of the window: a modal message box with these buttons, run as RunModal runs it; then gets the
+    // button chosen.
+    void ShowBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                 QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                 QMessageBox::StandardButton defaultButton = QMessageBox::Ok,
+                 std::function<void(QMessageBox::StandardButton chosen)> then = {});
     // Gives the keyboard to control and draws it as Tab would have.
     void MoveKeyboardTo(QWidget* control);
-    void ShowError(const QString& text);
+    void ShowError(const QString& text, std::function<void()> then = {});
 
     QLabel* Basic_image = nullptr;
     TChartView* Image = nullptr;
@@ -114,6 +123,7 @@ private:
     TCalculation Calculation;
     QTime Processed;
     TClock Clock;
+    TModalRun ModalRun = PlatformModalRun;
 };
 
 } // namespace kondiciogram

@@ -18,6 +18,14 @@ int main(int argc, char* argv[])
     // Lets Wayland desktops tie the window to its launcher and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("kondiciogram"));
     kondiciogram::TForm1 Form1;
+#ifdef __EMSCRIPTEN__
+    // The browser's platform activates a window as soon as it is made, before its controls are shown, and Qt then
+    // gives the keyboard to the control after the one the window chose; so it is activated once it is shown.
+    Form1.setAttribute(Qt::WA_ShowWithoutActivating);
     Form1.show();
+    Form1.activateWindow();
+#else
+    Form1.show();
+#endif
     return application.exec();
 }

@@ -3,15 +3,19 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Included where it is needed; its variable is the including folder's, so it has no include guard.
 
-# QDialog::exec, which every box of the window runs, needs asyncify in Qt 6.4's WebAssembly platform. The
-# benchmarks' floor is linked with the same options, and once without them.
-set(KONDICIOGRAM_WEB_LINK_OPTIONS -sASYNCIFY)
+# The program's own link options, which the benchmarks' floor is linked with too. No asyncify: the window opens its
+# boxes with QDialog::open (app/modal_run.h), and nothing else waits in an event loop of its own; the floor links it
+# once more with asyncify, for the figure of what it would cost.
+set(KONDICIOGRAM_WEB_LINK_OPTIONS)
 
 # kondiciogram_web_page(<target> <folder> <files>): puts into <folder> the page (app/web/index.html, loading
 # <target>), the target's .js and .wasm, Qt's loader and the icon, once the target is built; <files> in the
 # caller's scope names them, relative to <folder>, for a target of the caller's to depend on.
 function(kondiciogram_web_page target folder files_variable)
   set(KONDICIOGRAM_WEB_PROGRAM ${target})
+  # The function the program's script defines, which the page hands to Qt's loader.
+  set(KONDICIOGRAM_WEB_ENTRY ${target}_entry)
+  set_target_properties(${target} PROPERTIES QT_WASM_EXPORT_NAME ${KONDICIOGRAM_WEB_ENTRY})
   set(page ${CMAKE_CURRENT_BINARY_DIR}/${target}-index.html)
   configure_file(${PROJECT_SOURCE_DIR}/app/web/index.html ${page} @ONLY)
   set(loader ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/platforms/qtloader.js)

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-# The browser program's download size and first paint against its floors, a bare Qt window with and without asyncify.
+# The browser program's download size and first paint against its floors, a bare Qt window without and with asyncify.
 # SPDX-FileCopyrightText: 2026 The kondiciogram developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: bench-web.py WEB_BUILD [--runs N]
 # WEB_BUILD is the browser build's folder after `make bench-web`: site/ holds the program's page, bench/<floor>/ each
-# floor's (bench/web/). Size: each .wasm raw and compressed by gzip -9, as a server would send it (http.server sends
-# it as it is). First paint: in headless Chromium from a private server on the loopback, with the browser's cache
-# off, the time from the navigation to the first screenshot in which the window's background has replaced the
-# page's white; the median of N runs (15 by default), the three programs in turns. Prints one Markdown table.
+# floor's (bench/web/). Size: each .wasm raw and compressed by gzip -9 and by brotli (the browser build's root's,
+# at its best quality), as a server would send it (http.server sends it as it is). First paint: in headless Chromium
+# from a private server on the loopback, with the browser's cache off, the time from the navigation to the first
+# screenshot in which the window's background has replaced the page's white; the median of N runs (15 by default),
+# the three programs in turns. Prints one Markdown table.
 import argparse
 import base64
 import os
@@ -24,8 +25,9 @@ from road.browser_road import WHITE, pixel  # noqa: E402  pylint: disable=wrong-
 
 PROGRAMS = (("the program", "site", "kondiciogram"),
             ("bare Qt window", "bench/kondiciogram_bare_window", "kondiciogram_bare_window"),
-            ("bare Qt window without asyncify", "bench/kondiciogram_bare_window_no_asyncify",
-             "kondiciogram_bare_window_no_asyncify"))
+            ("bare Qt window with asyncify and exec()", "bench/kondiciogram_bare_window_asyncify",
+             "kondiciogram_bare_window_asyncify"))
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Where the window's background is looked for: inside the window, which fills the page, off its controls.
 PROBE = (4, 4)
 GOAL = 1.10
@@ -33,8 +35,10 @@ GOAL = 1.10
 
 def sizes(build, folder, name):
     wasm = os.path.join(build, folder, f"{name}.wasm")
-    packed = subprocess.run(["gzip", "-9", "-c", wasm], capture_output=True, check=True).stdout
-    return os.path.getsize(wasm), len(packed)
+    packed = subprocess.run(["gzip", "-9", "-n", "-c", wasm], capture_output=True, check=True).stdout
+    brotli = subprocess.run([os.path.join(TOP, "scripts", "web-root.sh"), "run", "--bind", build, "--", "brotli",
+                             "--best", "-c", wasm], capture_output=True, check=True).stdout
+    return os.path.getsize(wasm), len(packed), len(brotli)
 
 
 def first_paint(chromium, url, work):
@@ -74,7 +78,7 @@ def main():
     program, floor, plain = (name for _, _, name in PROGRAMS)
     median = {name: statistics.median(values) * 1000 for name, values in times.items()}
     print("| Browser, headless Chromium | the program | bare Qt window | ratio | goal | "
-          "bare Qt window without asyncify | ratio to it |")
+          "bare Qt window with asyncify and exec() | ratio to it |")
     print("|---|---:|---:|---:|---:|---:|---:|")
 
     def row(what, values, unit, digits, goal):
@@ -85,6 +89,7 @@ def main():
     mb = 1000 * 1000
     row(".wasm", {name: measured[name][0] / mb for name in measured}, "MB", 1, "")
     row(".wasm, gzip -9", {name: measured[name][1] / mb for name in measured}, "MB", 2, f"≤ {GOAL:.2f}")
+    row(".wasm, brotli", {name: measured[name][2] / mb for name in measured}, "MB", 2, f"≤ {GOAL:.2f}")
     row(f"first paint, median of {arguments.runs} in turns", median, "ms", 0, f"≤ {GOAL:.2f}")
     return 0
 

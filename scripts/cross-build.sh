@@ -8,12 +8,14 @@
 # Builds (once) the static Qt and libjpeg-turbo with static-deps.sh PLATFORM, names them to the presets in
 # KONDICIOGRAM_QT_PREFIX and KONDICIOGRAM_JPEG_PREFIX, then configures with the preset, or with the platform's
 # own preset (named PLATFORM) in another folder (a path), and builds: every target, or the ones named after --.
-# WERROR=ON in the environment makes warnings errors, as make does.
+# WERROR=ON in the environment makes warnings errors, as make does. The browser's build runs whole in its Debian 13
+# root (scripts/web-root.sh), which this script enters by itself, with the build folder bound there.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 usage="usage: $0 windows|web PRESET|BUILD_DIR [CMAKE_OPTION...] [-- TARGET...]"
 [ $# -ge 2 ] && [[ $1 =~ ^(windows|web)$ ]] || { echo "$usage" >&2; exit 2; }
 platform=$1
+arguments=("$@")
 where=$2
 shift 2
 options=()
@@ -30,20 +32,27 @@ else
   preset=$where
   build=
 fi
+if [ "$platform" = web ] && [ -z "${KONDICIOGRAM_WEB_ROOT:-}" ]; then
+  binds=()
+  [ -n "$build" ] && binds=(--bind "$build")
+  exec "$top/scripts/web-root.sh" run "${binds[@]}" -- "$top/scripts/cross-build.sh" "${arguments[@]}"
+fi
 
 prefixes=$("$top/scripts/static-deps.sh" "$platform")
 KONDICIOGRAM_QT_PREFIX=$(awk '$1 == "qt" { print $2 }' <<<"$prefixes")
 KONDICIOGRAM_JPEG_PREFIX=$(awk '$1 == "jpeg" { print $2 }' <<<"$prefixes")
+# The browser's FreeType, which its static Qt links; none for Windows.
+KONDICIOGRAM_FREETYPE_PREFIX=$(awk '$1 == "freetype" { print $2 }' <<<"$prefixes")
 [ -n "$KONDICIOGRAM_QT_PREFIX" ] && [ -n "$KONDICIOGRAM_JPEG_PREFIX" ] ||
   { echo "$platform-build: static-deps.sh named no prefixes" >&2; exit 1; }
-export KONDICIOGRAM_QT_PREFIX KONDICIOGRAM_JPEG_PREFIX
+export KONDICIOGRAM_QT_PREFIX KONDICIOGRAM_JPEG_PREFIX KONDICIOGRAM_FREETYPE_PREFIX
 # The cache's folders, which name the builder's home, become the fixed prefixes the libraries were configured for.
 options+=("-DKONDICIOGRAM_PREFIX_MAP=$(awk '{ printf "%s%s=%s", sep, $2, $3; sep = ";" }' <<<"$prefixes")")
 if [ "$platform" = web ]; then
-  # Qt's CMake files want an emscripten SDK's folder, which static-deps.sh lays out beside the prefixes, and
+  # Qt's CMake files want an emscripten SDK's folder, which the root has (EMSDK, set by web-root.sh), and
   # emscripten's JavaScript optimiser needs Debian's acorn, which Node finds only there.
-  EMSDK=$(dirname "$KONDICIOGRAM_QT_PREFIX")/emsdk
-  export EMSDK NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  : "${EMSDK:?is not set: scripts/web-root.sh sets it}"
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 fi
 
 cd "$top"

@@ -5,16 +5,19 @@
 
 namespace kondiciogram {
 
-TSaveResult OfferChartJpeg(const QImage& chart, const TSaveQuestions& questions)
+void OfferChartJpeg(const QImage& chart, const TSaveQuestions& questions, std::function<void(const TSaveResult&)> done)
 {
-    const std::optional<QString> chosen = questions.chooseFile();
-    if (!chosen)
-        return {true, {}};
-    const QString name = JpegFileName(*chosen);
-    // Saving replaces the file whole, so a slip of the name must not cost the user an older picture.
-    if (NeedsReplaceQuestion(name) && !questions.allowReplace(name))
-        return {true, {}};
-    return SaveChartJpeg(chart, name);
+    questions.chooseFile([chart, questions, done](std::optional<QString> chosen) {
+        if (!chosen)
+            return done({true, {}});
+        const QString name = JpegFileName(*chosen);
+        // Saving replaces the file whole, so a slip of the name must not cost the user an older picture.
+        if (!NeedsReplaceQuestion(name))
+            return done(SaveChartJpeg(chart, name));
+        questions.allowReplace(name, [chart, name, done](bool allowed) {
+            done(allowed ? SaveChartJpeg(chart, name) : TSaveResult{true, {}});
+        });
+    });
 }
 
 TPrintResult PrintChartForUser(const TResultChart& chart)

@@ -140,8 +140,6 @@ class Browser:
         args = ["--headless=new", "--disable-gpu", "--no-first-run", "--no-default-browser-check",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--password-store=basic", "--force-device-scale-factor=1", "--hide-scrollbars",
-                # Qt draws with WebGL, which without a GPU is Chromium's software renderer; the pages are our own.
-                "--enable-unsafe-swiftshader",
                 f"--window-size={WINDOW_SIZE[0]},{WINDOW_SIZE[1]}", f"--lang={LANGUAGE}",
                 f"--user-data-dir={os.path.join(self.work, 'profile')}"]
         # Chromium's sandbox refuses to run as root; an ordinary user keeps it.

@@ -11,11 +11,12 @@
 # loaded 640 x 480 picture with the chart's pixels, and that document printed to PDF by the same browser, with the
 # chart in the upper half inside the margins; Novy vypocet with the fields kept and one corrected; a second pair of
 # names with diacritics; the fields' context menu in Slovak (read by OCR, and its Undo, "&Späť", taken by its
-# mnemonic); an impossible date's error box, its title and text read by OCR.
+# mnemonic); an impossible date's error box, its title and text read by OCR, and once more from the keyboard it gives
+# back to Prepocitaj.
 #
 # Leaves in OUT: page-window.png and no-webassembly.png (PageRoad); page-loading.png, window-input.png, chart-*.png
 # (screenshot, -expected, -diff), downloads/*.jpg, print-frame.png, print.pdf, print-page.png, context-menu.png,
-# error-box.png, error-box-closed.png (WindowRoad).
+# error-box.png, error-box-closed.png, error-box-again.png, error-box-again-closed.png (WindowRoad).
 import base64
 import filecmp
 import json
@@ -96,6 +97,23 @@ document.addEventListener("DOMContentLoaded", function () {
 });
 """
 WITHOUT_WEBASSEMBLY = "delete window.WebAssembly;"
+# Where the page puts Qt's screen, and Qt's screen its windows: the screen's element (the page's #screen) holds Qt's
+# #qt-shadow-container, whose shadow root holds a canvas of the class qt-window-content for each window, the
+# program's first. Each place as [left, top, width, height] in the page.
+SCREEN_LAYOUT = """
+function place(element) {
+  var r = element.getBoundingClientRect();
+  return [r.left, r.top, r.width, r.height];
+}
+var screen = document.getElementById("screen");
+var host = screen.querySelector("#qt-shadow-container");
+var shadow = host ? host.shadowRoot : null;
+return {
+  page: [innerWidth, innerHeight], screen: place(screen),
+  status: getComputedStyle(document.getElementById("status")).display, shadow: !!shadow,
+  windows: shadow ? Array.prototype.map.call(shadow.querySelectorAll("canvas.qt-window-content"), place) : []
+};
+"""
 
 
 def linux_environment(work):
@@ -192,25 +210,25 @@ class PageRoad(_Road):
         seconds = self.wait_window(started)
         print(f"the window replaced the page's white {seconds:.1f} s after the navigation", flush=True)
         self.browser.screenshot(os.path.join(self.out, "page-window.png"))
-        canvas = self.browser.script("var c = document.getElementById('qtcanvas').getBoundingClientRect(); "
-                                     "return [c.left, c.top, c.width, c.height, innerWidth, innerHeight, "
-                                     "getComputedStyle(document.getElementById('status')).display]")
-        print(f"canvas at {canvas[0]},{canvas[1]}, {canvas[2]} x {canvas[3]} in a {canvas[4]} x {canvas[5]} page; "
-              f"the loading text's display: {canvas[6]}", flush=True)
-        if canvas[:4] != [0, 0, canvas[4], canvas[5]] or canvas[6] != "none":
-            raise RoadError("the program's canvas does not fill the page, or the loading text still shows")
+        layout = self.browser.script(SCREEN_LAYOUT)
+        print(f"the page's layout: {json.dumps(layout)}", flush=True)
+        page = [0, 0, layout["page"][0], layout["page"][1]]
+        if layout["screen"] != page or layout["status"] != "none":
+            raise RoadError("Qt's screen does not fill the page, or the loading text still shows")
+        if not layout["shadow"] or not layout["windows"] or layout["windows"][0] != page:
+            raise RoadError("the program's window is not drawn into a canvas of Qt's screen that fills the page")
 
     def without_webassembly(self):
         self.browser.before_each_document(WITHOUT_WEBASSEMBLY)
         self.browser.driver.get(self.server.url)
         facts = self.browser.script("return {status: document.getElementById('status').textContent, "
                                     "shown: getComputedStyle(document.getElementById('status')).display, "
-                                    "canvas: getComputedStyle(document.getElementById('qtcanvas')).display, "
+                                    "screen: getComputedStyle(document.getElementById('screen')).display, "
                                     "fetched: performance.getEntriesByType('resource').map(function (e) "
                                     "{ return e.name.split('/').pop(); })}")
         self.browser.screenshot(os.path.join(self.out, "no-webassembly.png"))
         print(f"without WebAssembly: {json.dumps(facts, ensure_ascii=False)}", flush=True)
-        if not facts["status"].startswith(NO_WEBASSEMBLY) or facts["shown"] == "none" or facts["canvas"] != "none":
+        if not facts["status"].startswith(NO_WEBASSEMBLY) or facts["shown"] == "none" or facts["screen"] != "none":
             raise RoadError("a browser without WebAssembly is not told so in Slovak")
         if any(name.endswith((".wasm", ".js")) and name != "qtloader.js" for name in facts["fetched"]):
             raise RoadError(f"a browser without WebAssembly still downloads the program: {facts['fetched']}")
@@ -439,15 +457,17 @@ class WindowRoad(_Road):
         return read["text"]
 
     def impossible_date(self):
-        """Novy vypocet, 31.2., Prepocitaj: the box "Chyba" and its text; Enter closes it."""
+        """Novy vypocet, 31.2., Prepocitaj: the box "Chyba" and its text; Enter closes it and the keyboard is back on
+        Prepocitaj, whose next Enter opens it again."""
         steps.new_calculation(self)
         steps.walk_to_prepocitaj(self, steps.IMPOSSIBLE_DATE)
-        self.key("Return")
-        self.wait_texts(os.path.join(self.out, "error-box.png"), (ERROR_TITLE, ERROR_TEXT))
-        print(f'the box "{ERROR_TITLE}" shows "{ERROR_TEXT}"', flush=True)
-        steps.answer(self, "Return")
-        self.wait_texts(os.path.join(self.out, "error-box-closed.png"), (ERROR_TEXT,), shown=False)
-        print("Enter closed it", flush=True)
+        for attempt in ("", "-again"):
+            self.key("Return")
+            self.wait_texts(os.path.join(self.out, f"error-box{attempt}.png"), (ERROR_TITLE, ERROR_TEXT))
+            print(f'the box "{ERROR_TITLE}" shows "{ERROR_TEXT}"', flush=True)
+            steps.answer(self, "Return")
+            self.wait_texts(os.path.join(self.out, f"error-box{attempt}-closed.png"), (ERROR_TEXT,), shown=False)
+            print("Enter closed it", flush=True)
 
     def run(self):
         self.browser.before_each_document(PRINT_RECORDER)
