@@ -88,7 +88,7 @@ struct TFieldLayout {
 };
 // The calculation's fields by their rows; a new row goes after them.
 enum TFieldKind { DayField, MonthField, YearField, NameField, MaidenField };
-inline constexpr std::array<TFieldLayout, 5> FieldKinds{{
+inline constexpr auto FieldKinds = std::to_array<TFieldLayout>({
     {.names = {"Input1", "Input4"},
      .rect = {170, 33, 21, 24},
      .maxLength = 2,
@@ -133,7 +133,7 @@ inline constexpr std::array<TFieldLayout, 5> FieldKinds{{
                .caption = WINDOW_TEXT("Rodne priezvisko:"),
                .rect = {24, 112, 119, 16},
                .spokenName = WINDOW_TEXT("Rodné priezvisko:")}},
-}};
+});
 
 struct TButtonLayout {
     const char* name; // object name
@@ -148,7 +148,7 @@ struct TButtonLayout {
 enum TButton { SpustButton, TlacButton, NovyButton, UlozButton };
 // Novy vypocet's description is the result, set with each calculation, which a screen reader reads when the focus
 // lands there.
-inline constexpr std::array<TButtonLayout, 4> Buttons{{
+inline constexpr auto Buttons = std::to_array<TButtonLayout>({
     {.name = "Spust",
      .caption = WINDOW_TEXT("Prepocitaj"),
      .rect = {288, 501, 91, 25},
@@ -177,7 +177,7 @@ inline constexpr std::array<TButtonLayout, 4> Buttons{{
      .description = WINDOW_TEXT("Uloží graf ako obrázok JPEG."),
      .shownIn = ShownInResult,
      .focusOnEntry = false},
-}};
+});
 
 // The two pictures share one place and show the chart at 1:1; neither takes the keyboard.
 inline constexpr QRect PictureRect{16, 8, ChartWidth, ChartHeight};
@@ -187,10 +187,10 @@ struct TPictureLayout {
     unsigned shownIn;
 };
 enum TPicture { BasicImagePicture, ImagePicture };
-inline constexpr std::array<TPictureLayout, 2> Pictures{{
+inline constexpr auto Pictures = std::to_array<TPictureLayout>({
     {.name = "Basic_image", .spokenName = WINDOW_TEXT("Pozadie grafu"), .shownIn = ShownNever}, // the background
     {.name = "Image", .spokenName = WINDOW_TEXT("Kondiciogram"), .shownIn = ShownInResult},
-}};
+});
 
 // The controls made from the description, with their names, places, captions and limits, and nothing else.
 struct TWindowControls {
