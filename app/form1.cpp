@@ -93,7 +93,9 @@ TPersonControls PersonControls(const TWindowControls& controls, std::size_t pers
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
-    InstallAccessibleRoles();
+    // A plain top-level widget would be a nameless filler, and a plain widget a client area with nothing in it.
+    InstallAccessibleRole(staticMetaObject, QAccessible::Window);
+    InstallAccessibleRole(TChartView::staticMetaObject, QAccessible::Graphic);
     setObjectName(QStringLiteral("Form1"));
     CreateControls();
     setAccessibleName(tr(WindowSpokenName));
