@@ -29,10 +29,9 @@ deps-check:
 
 # A new build folder builds the program only, so that it needs none of the tests' tools; make check turns the
 # tests on, and they stay on there, so that going back and forth between run and check rebuilds nothing: the
-# program's preset turns them off, so where they are on it is told to keep them.
-KEEP_TESTS = $(if $(shell grep -s '^BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt),-DBUILD_TESTING=ON)
+# program's preset leaves them as they are and builds only the program and what is installed with it.
 configure: deps
-	@cmake --preset program $(WARNINGS) $(KEEP_TESTS) >/dev/null
+	@cmake --preset program $(WARNINGS) >/dev/null
 
 configure-check: deps-check
 	@cmake --preset tests $(WARNINGS) >/dev/null
@@ -57,10 +56,10 @@ install:
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --component Application
 	@if [ "$$(id -u)" -eq 0 ]; then chown --reference=$(BUILD) $(BUILD)/install_manifest_Application.txt; fi
 
-# After the tests, none of the build's programs may still run: a test stops what it starts.
+# Every test, the check that none of the build's programs still runs after them among them (CTest's
+# leftover_processes); then the fuzzers' 30 s, whose clang build is a preset of its own (scripts/fuzz.sh).
 check: build-check
-	@status=0; ctest --preset tests -j $(JOBS) || status=$$?; \
-	  $(PYTHON) scripts/leftover-processes.py $(BUILD) || status=1; exit $$status
+	@ctest --preset tests -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz-smoke
 
 # Every benchmark against its floor, one table (Markdown, for docs/performance.md).

@@ -3,9 +3,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QAccessible>
+
+struct QMetaObject;
+
 namespace kondiciogram {
 
-// Must run before anything asks for an accessible interface of the window, which Qt makes once and keeps.
-void InstallAccessibleRoles();
+// Gives the widgets of the class `type` this role. Must run before anything asks for an accessible
+// interface of one, which Qt makes once and keeps.
+void InstallAccessibleRole(const QMetaObject& type, QAccessible::Role role);
 
 } // namespace kondiciogram

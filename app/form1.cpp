@@ -36,41 +36,6 @@ namespace kondiciogram {
 
 namespace {
 
-// What a screen reader speaks of the controls of the window's description (window_layout.h), in its order:
-// correct Slovak, so that a Slovak voice pronounces it, where the visible texts have no diacritics.
-constexpr std::array<const char*, 3> LabelNames{WINDOW_TEXT("Dátum narodenia:"), WINDOW_TEXT("Meno a priezvisko:"),
-                                                WINDOW_TEXT("Rodné priezvisko:")};
-
-struct TFieldSpeech {
-    const char* name;
-    const char* description;
-};
-constexpr std::array<TFieldSpeech, 5> FieldSpeech{{
-    {WINDOW_TEXT("Deň narodenia"), WINDOW_TEXT("Číslo od 1 do 31. Enter prejde na ďalšie pole.")},
-    {WINDOW_TEXT("Mesiac narodenia"), WINDOW_TEXT("Číslo od 1 do 12. Enter prejde na ďalšie pole.")},
-    {WINDOW_TEXT("Rok narodenia"), WINDOW_TEXT("Štyri číslice, rok 1880 alebo neskôr. Enter prejde na ďalšie pole.")},
-    {WINDOW_TEXT("Meno a priezvisko"), WINDOW_TEXT("Enter prejde na ďalšie pole.")},
-    {WINDOW_TEXT("Rodné priezvisko"), WINDOW_TEXT("Nepovinné. Enter prejde na ďalšie pole.")},
-}};
-
-struct TPersonSpeech {
-    const char* group;
-    const char* fieldSuffix;
-};
-constexpr std::array<TPersonSpeech, 2> PersonSpeech{{
-    {WINDOW_TEXT("Prvá osoba"), WINDOW_TEXT(", prvá osoba")},
-    {WINDOW_TEXT("Druhá osoba"), WINDOW_TEXT(", druhá osoba")},
-}};
-
-// Novy vypocet has none: its description is the result, set with each calculation, which a screen reader reads
-// when the focus lands there.
-constexpr std::array<TFieldSpeech, 4> ButtonSpeech{{
-    {WINDOW_TEXT("Prepočítaj"), WINDOW_TEXT("Vypočíta zhodu oboch osôb a ukáže graf.")},
-    {WINDOW_TEXT("Tlač"), WINDOW_TEXT("Vytlačí graf na predvolenej tlačiarni.")},
-    {WINDOW_TEXT("Nový výpočet"), nullptr},
-    {WINDOW_TEXT("Ulož"), WINDOW_TEXT("Uloží graf ako obrázok JPEG.")},
-}};
-
 // Focus that the keyboard or the program moves into a field selects its whole text, so that typing replaces it;
 // Qt does that only for Tab. A click places the cursor, and the window's coming back keeps the selection.
 bool SelectsOnEntry(Qt::FocusReason reason)
@@ -101,9 +66,9 @@ QString TypedCharacter(const QKeyEvent& key)
 
 // Both pictures take the same place.
 template <typename TPicture>
-TPicture* PlacePicture(TPicture* picture, const char* name)
+TPicture* PlacePicture(TPicture* picture, const TPictureLayout& layout)
 {
-    picture->setObjectName(QString::fromLatin1(name));
+    picture->setObjectName(QString::fromLatin1(layout.name));
     picture->setGeometry(PictureRect);
     return picture;
 }
@@ -120,18 +85,20 @@ void MakeDateField(QLineEdit* edit)
 TPersonControls PersonControls(const TWindowControls& controls, std::size_t person)
 {
     const auto& fields = controls.fields[person];
-    return {controls.groups[person], fields[0], fields[1], fields[2], fields[3], fields[4]};
+    return {controls.groups[person], fields[DayField],  fields[MonthField],
+            fields[YearField],       fields[NameField], fields[MaidenField]};
 }
 
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
-    InstallAccessibleRoles();
+    // A plain top-level widget would be a nameless filler, and a plain widget a client area with nothing in it.
+    InstallAccessibleRole(staticMetaObject, QAccessible::Window);
+    InstallAccessibleRole(TChartView::staticMetaObject, QAccessible::Graphic);
     setObjectName(QStringLiteral("Form1"));
     CreateControls();
-    // A screen reader names the window by this, not by its title of x's.
-    setAccessibleName(tr("Kondiciogram"));
+    setAccessibleName(tr(WindowSpokenName));
     FormCreate();
     SetMode(TMode::Input);
 }
@@ -139,56 +106,80 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 void TForm1::CreateControls()
 {
     const TWindowControls controls = CreateWindowControls(*this);
-    // The background, held by a control that is never shown.
-    Basic_image = PlacePicture(new QLabel(this), "Basic_image");
-    Basic_image->setAccessibleName(tr("Pozadie grafu"));
-    Basic_image->hide();
-    Image = PlacePicture(new TChartView(tr("Kondiciogram"), this), "Image");
+    Basic_image = PlacePicture(new QLabel(this), Pictures[BasicImagePicture]);
+    Basic_image->setAccessibleName(tr(Pictures[BasicImagePicture].spokenName));
+    Image = PlacePicture(new TChartView(tr(Pictures[ImagePicture].spokenName), this), Pictures[ImagePicture]);
+    const std::array<QWidget*, Pictures.size()> pictures{Basic_image, Image};
+    for (std::size_t i = 0; i < Pictures.size(); ++i) {
+        if (!(Pictures[i].shownIn & ShownInInput))
+            pictures[i]->hide();
+        // The pictures come first, so that a mode shows its chart before its buttons.
+        ModeControls.append({pictures[i], Pictures[i].shownIn});
+    }
 
+    // The chain of Enter and Tab: every field, person by person, then the buttons.
+    QList<QWidget*> chain;
     for (std::size_t person = 0; person < PersonBoxes.size(); ++person) {
-        controls.groups[person]->setAccessibleName(tr(PersonSpeech[person].group));
+        const TPersonLayout& box = PersonBoxes[person];
+        controls.groups[person]->setAccessibleName(tr(box.spokenName));
+        ModeControls.append({controls.groups[person], box.shownIn});
         const auto& fields = controls.fields[person];
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            fields[i]->setAccessibleName(tr(FieldSpeech[i].name) + tr(PersonSpeech[person].fieldSuffix));
-            fields[i]->setAccessibleDescription(tr(FieldSpeech[i].description));
-            if (i < DateFieldCount)
+        for (std::size_t i = 0; i < FieldKinds.size(); ++i) {
+            const TFieldLayout& kind = FieldKinds[i];
+            fields[i]->setAccessibleName(tr(kind.spokenName) + tr(box.spokenSuffix));
+            fields[i]->setAccessibleDescription(tr(kind.description));
+            if (kind.date) {
                 MakeDateField(fields[i]);
+                DateFields.insert(fields[i]);
+            }
+            chain.append(fields[i]);
         }
-        // Each label names the field on its row: the day for the date, then the name and the maiden name.
-        const std::array<QLineEdit*, 3> buddies{fields[0], fields[3], fields[4]};
-        for (std::size_t i = 0; i < buddies.size(); ++i) {
-            controls.labels[person][i]->setAccessibleName(tr(LabelNames[i]));
-            controls.labels[person][i]->setBuddy(buddies[i]);
+        // Each label names the field on its row.
+        for (std::size_t i = 0; i < FieldKinds.size(); ++i) {
+            if (QLabel* label = controls.labels[person][i]) {
+                label->setAccessibleName(tr(FieldKinds[i].label.spokenName));
+                label->setBuddy(fields[i]);
+            }
         }
     }
     Prvy = PersonControls(controls, 0);
     Druhy = PersonControls(controls, 1);
+    const qsizetype fieldCount = chain.size();
     for (std::size_t i = 0; i < controls.buttons.size(); ++i) {
         QPushButton* button = controls.buttons[i];
-        button->setAccessibleName(tr(ButtonSpeech[i].name));
-        if (ButtonSpeech[i].description)
-            button->setAccessibleDescription(tr(ButtonSpeech[i].description));
+        const TButtonLayout& layout = Buttons[i];
+        button->setAccessibleName(tr(layout.spokenName));
+        if (layout.description)
+            button->setAccessibleDescription(tr(layout.description));
         // Enter on a focused button is handled here, for every button alike (eventFilter).
         button->setAutoDefault(false);
+        ModeControls.append({button, layout.shownIn});
+        chain.append(button);
     }
+    // A mode begins with its button that says so, or else with its first field.
+    const auto beginning = [&controls](unsigned mode) -> QWidget* {
+        for (std::size_t i = 0; i < Buttons.size(); ++i)
+            if (Buttons[i].focusOnEntry && (Buttons[i].shownIn & mode))
+                return controls.buttons[i];
+        for (std::size_t person = 0; person < PersonBoxes.size(); ++person)
+            if (PersonBoxes[person].shownIn & mode)
+                return controls.fields[person][0];
+        return nullptr;
+    };
+    InputFocus = beginning(ShownInInput);
+    ResultFocus = beginning(ShownInResult);
     Spust = controls.buttons[SpustButton];
     Tlac = controls.buttons[TlacButton];
     Novy = controls.buttons[NovyButton];
     Uloz = controls.buttons[UlozButton];
 
-    // Tab order and the Enter chain: the first box's fields, the second box's, then Prepocitaj; Tab goes
-    // on to the result mode's buttons.
-    QWidget* const order[] = {Prvy.day,   Prvy.month, Prvy.year,    Prvy.name, Prvy.maiden, Druhy.day, Druhy.month,
-                              Druhy.year, Druhy.name, Druhy.maiden, Spust,     Tlac,        Novy,      Uloz};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
-    for (std::size_t i = 0; order[i] != Spust; ++i) {
-        NextOnEnter.insert(order[i], order[i + 1]);
-        order[i]->installEventFilter(this);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    for (qsizetype i = 0; i < fieldCount; ++i) {
+        NextOnEnter.insert(chain[i], chain[i + 1]);
+        chain[i]->installEventFilter(this);
     }
-    for (QLineEdit* date : {Prvy.day, Prvy.month, Prvy.year, Druhy.day, Druhy.month, Druhy.year})
-        DateFields.insert(date);
-    for (QPushButton* button : {Spust, Tlac, Novy, Uloz})
+    for (QPushButton* button : controls.buttons)
         button->installEventFilter(this);
 
     connect(Spust, &QPushButton::clicked, this, &TForm1::SpustClick);
@@ -312,16 +303,16 @@ TFieldTexts TForm1::FieldTexts() const
 
 void TForm1::SetMode(TMode mode)
 {
-    const bool result = mode == TMode::Result;
-    const QList<QWidget*> inputControls{Prvy.group, Druhy.group, Spust};
-    const QList<QWidget*> resultControls{Image, Tlac, Novy, Uloz};
+    const unsigned shown = mode == TMode::Result ? ShownInResult : ShownInInput;
     // The new mode's controls appear and take the focus before the old ones go, so that the focus never
     // passes through a control on its way out.
-    for (QWidget* control : result ? resultControls : inputControls)
-        control->show();
-    MoveKeyboardTo(result ? static_cast<QWidget*>(Novy) : Prvy.day);
-    for (QWidget* control : result ? inputControls : resultControls)
-        control->hide();
+    for (const TModeControl& each : ModeControls)
+        if (each.shownIn & shown)
+            each.control->show();
+    MoveKeyboardTo(mode == TMode::Result ? ResultFocus : InputFocus);
+    for (const TModeControl& each : ModeControls)
+        if (!(each.shownIn & shown))
+            each.control->hide();
 }
 
 void TForm1::SpustClick()

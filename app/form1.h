@@ -112,6 +112,15 @@ private:
     QPushButton* Uloz = nullptr;
     QFileDialog* SavePictureDialog1 = nullptr;
 
+    // What the modes show, from the window's description: every control that a mode shows or hides, with the modes
+    // it shows in, and the control each mode begins with.
+    struct TModeControl {
+        QWidget* control;
+        unsigned shownIn;
+    };
+    QList<TModeControl> ModeControls;
+    QWidget* InputFocus = nullptr;
+    QWidget* ResultFocus = nullptr;
     // The Enter chain: each field and the control that Enter moves the focus to.
     QHash<QObject*, QWidget*> NextOnEnter;
     QSet<QObject*> DateFields;

@@ -15,18 +15,18 @@ namespace {
 // translation still keeps them where older Qt asked for them, under QDialogButtonBox. This finds them there.
 class TStandardButtonTexts : public QTranslator {
 public:
-    TStandardButtonTexts(const QTranslator& qt, QObject* parent) : QTranslator(parent), qt_(qt) { }
+    TStandardButtonTexts(const QTranslator& qt, QObject* parent) : QTranslator(parent), QtTranslation(qt) { }
 
     QString translate(const char* context, const char* sourceText, const char* disambiguation, int n) const override
     {
         if (qstrcmp(context, "QPlatformTheme") != 0)
             return {};
-        return qt_.translate("QDialogButtonBox", sourceText, disambiguation, n);
+        return QtTranslation.translate("QDialogButtonBox", sourceText, disambiguation, n);
     }
     bool isEmpty() const override { return false; }
 
 private:
-    const QTranslator& qt_;
+    const QTranslator& QtTranslation;
 };
 
 } // namespace

@@ -41,19 +41,24 @@ TWindowControls CreateWindowControls(QWidget& window)
         auto* group = new QGroupBox(WindowText(box.caption), &window);
         group->setObjectName(QString::fromLatin1(box.group));
         group->setGeometry(box.rect);
+        group->setVisible(box.shownIn & ShownInInput);
         controls.groups[person] = group;
-        for (std::size_t i = 0; i < BoxFields.size(); ++i) {
+        for (std::size_t i = 0; i < FieldKinds.size(); ++i) {
+            const TFieldLayout& kind = FieldKinds[i];
             auto* edit = new QLineEdit(group);
-            edit->setObjectName(QString::fromLatin1(box.fields[i]));
-            edit->setGeometry(BoxFields[i].rect);
+            edit->setObjectName(QString::fromLatin1(kind.names[person]));
+            edit->setGeometry(kind.rect);
             // Names have no length limit; Qt's default would cut a paste at 32 767 characters.
-            edit->setMaxLength(BoxFields[i].maxLength ? BoxFields[i].maxLength : std::numeric_limits<int>::max());
+            edit->setMaxLength(kind.maxLength ? kind.maxLength : std::numeric_limits<int>::max());
             controls.fields[person][i] = edit;
         }
-        for (std::size_t i = 0; i < BoxLabels.size(); ++i) {
-            auto* label = new QLabel(WindowText(BoxLabels[i].caption), group);
-            label->setObjectName(QString::fromLatin1(box.labels[i]));
-            label->setGeometry(BoxLabels[i].rect);
+        for (std::size_t i = 0; i < FieldKinds.size(); ++i) {
+            const TLabelLayout& row = FieldKinds[i].label;
+            if (!row.names[person])
+                continue;
+            auto* label = new QLabel(WindowText(row.caption), group);
+            label->setObjectName(QString::fromLatin1(row.names[person]));
+            label->setGeometry(row.rect);
             controls.labels[person][i] = label;
         }
     }
@@ -61,7 +66,7 @@ TWindowControls CreateWindowControls(QWidget& window)
         auto* button = new QPushButton(WindowText(Buttons[i].caption), &window);
         button->setObjectName(QString::fromLatin1(Buttons[i].name));
         button->setGeometry(Buttons[i].rect);
-        button->setVisible(i == SpustButton);
+        button->setVisible(Buttons[i].shownIn & ShownInInput);
         controls.buttons[i] = button;
     }
     return controls;

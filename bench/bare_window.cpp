@@ -13,8 +13,9 @@ int main(int argc, char* argv[])
     QWidget window;
     kondiciogram::CreateWindowControls(window);
     // The two pictures, hidden as at start-up.
-    for (int i = 0; i < 2; ++i) {
+    for (const kondiciogram::TPictureLayout& layout : kondiciogram::Pictures) {
         auto* picture = new QLabel(&window);
+        picture->setObjectName(QString::fromLatin1(layout.name));
         picture->setGeometry(kondiciogram::PictureRect);
         picture->hide();
     }

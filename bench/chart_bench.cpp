@@ -99,13 +99,13 @@ QImage DrawFloor(TChartCanvas& canvas, const TFloorChart& floor)
     canvas.SetFont(floor.font);
     for (const TStep& step : floor.steps) {
         for (const TPolyline& line : step.lines) {
-            canvas.SetPenColor(QColor(line.color));
+            canvas.SetPenColour(QColor(line.color));
             canvas.MoveTo(line.points[0].x(), line.points[0].y());
             for (std::size_t i = 1; i < line.points.size(); ++i)
                 canvas.LineTo(line.points[i].x(), line.points[i].y());
         }
         for (const TText& text : step.texts) {
-            canvas.SetFontColor(QColor(text.color));
+            canvas.SetFontColour(QColor(text.color));
             canvas.TextOut(text.x, text.y, text.text);
         }
     }

@@ -161,17 +161,18 @@ void SaveChartJpegBench(benchmark::State& state)
 
 // The floor: the same pixels as 24-bit rows, converted once outside the loop, encoded with the same
 // settings straight into a new file that is opened, written and closed on every pass (no temporary
-// file, no link into place, no fsync).
+// file, no link into place). Argument fsync 1: the file forced to disk, as the save forces its own.
 void BareJpegFloor(benchmark::State& state)
 {
+    const bool sync = state.range(0) != 0;
     const QImage rgb = WorkedExampleChart().convertToFormat(QImage::Format_RGB888);
-    const std::string path = FilePath("bare.jpg");
+    const std::string path = FilePath(sync ? "bare-fsync.jpg" : "bare.jpg");
     if (!FloorWritesTheProgramsFile(rgb, path)) {
         state.SkipWithError("the bare encode writes other bytes than SaveChartJpeg");
         return;
     }
     for (auto _ : state) {
-        if (!BareEncodeToNewFile(rgb, path, false)) {
+        if (!BareEncodeToNewFile(rgb, path, sync)) {
             state.SkipWithError("cannot open the floor's file");
             break;
         }
@@ -186,20 +187,6 @@ void EncodeChartJpegBench(benchmark::State& state)
     for (auto _ : state) {
         TEncodeResult encoded = EncodeChartJpeg(chart);
         benchmark::DoNotOptimize(encoded);
-    }
-}
-
-// The bare encode's file, forced to disk as the save forces its own.
-void BareJpegFloorFsync(benchmark::State& state)
-{
-    const QImage rgb = WorkedExampleChart().convertToFormat(QImage::Format_RGB888);
-    const std::string path = FilePath("bare-fsync.jpg");
-    for (auto _ : state) {
-        if (!BareEncodeToNewFile(rgb, path, true)) {
-            state.SkipWithError("cannot open the floor's file");
-            break;
-        }
-        NewName(state, path.c_str());
     }
 }
 
@@ -228,8 +215,7 @@ void BareJpegDurableFloor(benchmark::State& state)
 } // namespace
 
 BENCHMARK(SaveChartJpegBench)->Name("SaveChartJpeg")->ArgName("bits")->Arg(32)->Arg(8)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BareJpegFloor)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BareJpegFloorFsync)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareJpegFloor)->ArgName("fsync")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BareJpegDurableFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EncodeChartJpegBench)
     ->Name("EncodeChartJpeg")

@@ -136,7 +136,7 @@ void TChartCanvas::SetFont(const QFont& font)
     CurrentFont.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
 }
 
-void TChartCanvas::SetFontColor(const QColor& color)
+void TChartCanvas::SetFontColour(const QColor& color)
 {
     FontColour = Snap(color.rgb());
 }
@@ -164,7 +164,7 @@ int TChartCanvas::TextHeight() const
     return QFontMetrics(CurrentFont, &Realise()).height();
 }
 
-void TChartCanvas::SetPenColor(const QColor& color)
+void TChartCanvas::SetPenColour(const QColor& color)
 {
     PenColour = Snap(color.rgb());
 }

@@ -42,14 +42,14 @@ public:
     // The font is always used without antialiasing, whatever the given font asks for.
     void SetFont(const QFont& font) override;
     const QFont& Font() const { return CurrentFont; }
-    void SetFontColor(const QColor& color) override;
+    void SetFontColour(const QColor& color) override;
     // Clipped at the picture's edges.
     void TextOut(int x, int y, const QString& text) override;
     int TextWidth(const QString& text) const override;
     // The height of a text cell: the font's line height.
     int TextHeight() const override;
 
-    void SetPenColor(const QColor& color) override;
+    void SetPenColour(const QColor& color) override;
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
 

@@ -156,7 +156,7 @@ void TChartPainter::SetFont(const QFont& font)
     CurrentFont.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
 }
 
-void TChartPainter::SetFontColor(const QColor& color)
+void TChartPainter::SetFontColour(const QColor& color)
 {
     FontColour = QColor(ToQRgb(PaletteEntry(ChartPaletteIndex(color.rgb()))));
 }
@@ -186,7 +186,7 @@ int TChartPainter::TextHeight() const
     return QFontMetrics(CurrentFont, &ReferenceDevice()).height();
 }
 
-void TChartPainter::SetPenColor(const QColor& color)
+void TChartPainter::SetPenColour(const QColor& color)
 {
     PenColour = QColor(ToQRgb(PaletteEntry(ChartPaletteIndex(color.rgb()))));
 }

@@ -24,12 +24,12 @@ public:
     TChartPainter(QPainter& painter, qreal lineWidth);
 
     void SetFont(const QFont& font) override;
-    void SetFontColor(const QColor& color) override;
+    void SetFontColour(const QColor& color) override;
     void TextOut(int x, int y, const QString& text) override;
     int TextWidth(const QString& text) const override;
     int TextHeight() const override;
 
-    void SetPenColor(const QColor& color) override;
+    void SetPenColour(const QColor& color) override;
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
 

@@ -16,14 +16,14 @@ public:
     virtual ~TChartSurface() = default;
 
     virtual void SetFont(const QFont& font) = 0;
-    virtual void SetFontColor(const QColor& color) = 0;
+    virtual void SetFontColour(const QColor& color) = 0;
     // Text on an opaque white cell as high as the font's line and as wide as the text, top-left at (x, y).
     virtual void TextOut(int x, int y, const QString& text) = 0;
     // Both as the 640 x 480 chart measures them, so that a text ends at the same place on every target.
     virtual int TextWidth(const QString& text) const = 0;
     virtual int TextHeight() const = 0;
 
-    virtual void SetPenColor(const QColor& color) = 0;
+    virtual void SetPenColour(const QColor& color) = 0;
     virtual void MoveTo(int x, int y) = 0;
     // One chart pixel wide, end point included; moves the pen there.
     virtual void LineTo(int x, int y) = 0;

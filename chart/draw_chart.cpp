@@ -37,7 +37,7 @@ void DrawCurve(TChartSurface& chartImage, int baseRow, int start, int period, co
 {
     if (period <= 0)
         return;
-    chartImage.SetPenColor(color);
+    chartImage.SetPenColour(color);
     chartImage.MoveTo(CurveOriginX, CurveRow(baseRow, start - 1, period));
     for (int i = 0; i < CurveSegments; ++i)
         chartImage.LineTo(CurveOriginX + (i + 1) * CurveStep, CurveRow(baseRow, start + i, period));
@@ -48,7 +48,7 @@ void DrawResultChart(TChartSurface& chartImage, const TCalculation& calculation,
     const TCalculatedPerson& first = calculation.first;
     const TCalculatedPerson& second = calculation.second;
     chartImage.SetFont(ChartFont());
-    chartImage.SetFontColor(QColor(ToQRgb(NameColour)));
+    chartImage.SetFontColour(QColor(ToQRgb(NameColour)));
 
     chartImage.TextOut(FirstNameAt.x, FirstNameAt.y, NameLine(first));
     chartImage.TextOut(FirstBirthAt.x, FirstBirthAt.y, BirthLine(first.birth));
@@ -58,11 +58,11 @@ void DrawResultChart(TChartSurface& chartImage, const TCalculation& calculation,
     const QString secondBirth = BirthLine(second.birth);
     chartImage.TextOut(SecondLinesEnd - chartImage.TextWidth(secondBirth), FirstBirthAt.y, secondBirth);
 
-    chartImage.SetFontColor(QColor(ToQRgb(TimeColour)));
+    chartImage.SetFontColour(QColor(ToQRgb(TimeColour)));
     chartImage.TextOut(TimeAt.x, TimeAt.y, FormatProcessingTime(processed));
 
     const TAgreementResult& result = calculation.agreement;
-    chartImage.SetFontColor(QColor(ToQRgb(OverallColour)));
+    chartImage.SetFontColour(QColor(ToQRgb(OverallColour)));
     chartImage.TextOut(OverallAt.x, OverallAt.y, PercentText(result.overallPercent));
 
     for (std::size_t p = 0; p < result.cycles.size(); ++p) {
@@ -72,7 +72,7 @@ void DrawResultChart(TChartSurface& chartImage, const TCalculation& calculation,
         // The second person's curve first, so that the first person's lies over it where they meet.
         DrawCurve(chartImage, baseRow, cycle.remainder + 1, cycle.period, QColor(ToQRgb(colours.secondCurve)));
         DrawCurve(chartImage, baseRow, 1, cycle.period, QColor(ToQRgb(colours.firstCurve)));
-        chartImage.SetFontColor(QColor(ToQRgb(colours.firstCurve)));
+        chartImage.SetFontColour(QColor(ToQRgb(colours.firstCurve)));
         const TCycleText text = CycleText(cycle);
         chartImage.TextOut(RatingAt[p].x, RatingAt[p].y, text.rating + QStringLiteral(" -   ") + text.percent);
     }

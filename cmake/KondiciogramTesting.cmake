@@ -105,6 +105,11 @@ function(kondiciogram_add_test name)
   set(environment XDG_RUNTIME_DIR=${KONDICIOGRAM_TEST_RUNTIME_DIR} PYTHONPATH=${KONDICIOGRAM_TEST_PYTHONPATH})
   set(locks ${arg_LOCKS})
   set(fixtures ${arg_FIXTURES})
+  # Every test, the set-ups and clean-ups of other fixtures among them, comes before the check for processes left
+  # running (below), however it is selected.
+  if(KONDICIOGRAM_TEST_PLATFORM STREQUAL "linux" AND NOT arg_CLEANUP STREQUAL "leftover_processes")
+    list(APPEND fixtures leftover_processes)
+  endif()
   set(wrapper)
   if(arg_WRAPPER)
     list(APPEND wrapper ${KONDICIOGRAM_SCRIPTS_DIR}/${arg_WRAPPER})
@@ -250,6 +255,11 @@ function(kondiciogram_add_wine_session session)
   kondiciogram_add_test(wine_session.${session}_stop PLATFORMS windows CLEANUP wine_${session} ${scheduler}
                         COMMAND ${session_script} stop ${folder})
 endfunction()
+
+# After the tests, none of the build's programs may still run: a test stops what it starts. The clean-up of the
+# fixture every test requires, so that ctest checks it as make check does, whichever tests it runs.
+kondiciogram_add_test(leftover_processes PLATFORMS linux CLEANUP leftover_processes
+                      COMMAND ${KONDICIOGRAM_PYTHON} -B ${KONDICIOGRAM_SCRIPTS_DIR}/leftover-processes.py ${CMAKE_BINARY_DIR})
 
 # The session of the cross-built tests, which run one program after another on its desktop, the window tests
 # one at a time (windows_desktop).

@@ -176,7 +176,7 @@ def main():
     years = {year: median("calc", f"FieldsToAgreement/year:{year}", "cpu_time", "ns") for year in (1880, 2000, 2030)}
     flat = max(years.values()) / min(years.values())
     save32 = median("save", "SaveChartJpeg/bits:32", "cpu_time", "us")
-    save_floor = median("save", "BareJpegFloor", "cpu_time", "us")
+    save_floor = median("save", "BareJpegFloor/fsync:0", "cpu_time", "us")
     disk_save = median("save-disk", "SaveChartJpeg/bits:32", "real_time", "us")
     lines = [
         "",
@@ -193,15 +193,15 @@ def main():
         row("Save to tmpfs: SaveChartJpeg of ChartImage's 32-bit picture / bare libjpeg-turbo encode of its 24-bit "
             "rows, one write, no fsync", save32, save_floor, "1.05", "us"),
         row("Save to tmpfs: the same / bare encode, one write and fsync", save32,
-            median("save", "BareJpegFloorFsync", "cpu_time", "us"), None, "us"),
+            median("save", "BareJpegFloor/fsync:1", "cpu_time", "us"), None, "us"),
         row("Save to tmpfs: SaveChartJpeg of the 8-bit picture (rows expanded through its colour table) / bare encode",
             median("save", "SaveChartJpeg/bits:8", "cpu_time", "us"), save_floor, None, "us"),
         row("Save to tmpfs, its encode alone: EncodeChartJpeg of the 32-bit picture into memory / bare encode",
             median("save", "EncodeChartJpeg/bits:32", "cpu_time", "us"), save_floor, None, "us"),
         row("Save to the build's ext4 disk, wall time: SaveChartJpeg / bare encode without fsync", disk_save,
-            median("save-disk", "BareJpegFloor", "real_time", "us"), None, "us"),
+            median("save-disk", "BareJpegFloor/fsync:0", "real_time", "us"), None, "us"),
         row("Save to the build's ext4 disk, wall time: SaveChartJpeg / bare encode with fsync", disk_save,
-            median("save-disk", "BareJpegFloorFsync", "real_time", "us"), None, "us"),
+            median("save-disk", "BareJpegFloor/fsync:1", "real_time", "us"), None, "us"),
         row("Save to the build's ext4 disk, wall time: SaveChartJpeg / bare encode written durably by hand "
             "(temporary file, write, fsync, rename, folder fsync)", disk_save,
             median("save-disk", "BareJpegDurableFloor", "real_time", "us"), "1.10", "us"),

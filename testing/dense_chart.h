@@ -95,14 +95,14 @@ public:
     };
 
     void SetFont(const QFont& font) override { Measure.SetFont(font); }
-    void SetFontColor(const QColor&) override { }
+    void SetFontColour(const QColor&) override { }
     void TextOut(int x, int y, const QString& text) override
     {
         Texts.push_back({QRect(x, y, TextWidth(text), TextHeight()), text});
     }
     int TextWidth(const QString& text) const override { return Measure.TextWidth(text); }
     int TextHeight() const override { return Measure.TextHeight(); }
-    void SetPenColor(const QColor& color) override { Pen = color.rgb() | 0xff000000u; }
+    void SetPenColour(const QColor& color) override { Pen = color.rgb() | 0xff000000u; }
     void MoveTo(int x, int y) override { Vertices.push_back({QPoint(x, y), Pen, true}); }
     void LineTo(int x, int y) override { Vertices.push_back({QPoint(x, y), Pen, false}); }
 
@@ -144,7 +144,7 @@ inline QHash<QRgb, QImage> LinesOnTheirOwn(const TResultChart& result)
     QHash<QRgb, TChartCanvas> canvases;
     for (const TRecordingSurface::TVertex& vertex : drawn.Vertices) {
         TChartCanvas& canvas = canvases[vertex.colour];
-        canvas.SetPenColor(QColor(vertex.colour));
+        canvas.SetPenColour(QColor(vertex.colour));
         if (vertex.startsLine)
             canvas.MoveTo(vertex.at.x(), vertex.at.y());
         else

@@ -30,6 +30,9 @@ using TByteWriter = std::function<int(int fd, QByteArrayView bytes)>;
 // the folder is forced to disk. A symbolic link is followed to the file it names. An existing file keeps its
 // permissions, and one the user may not write is refused, as is a folder. Where the folder may not be written
 // but the existing file may, the file is overwritten in place, after a check that the disk has room.
+// Ours rather than QSaveFile, which writes a temporary file and renames it too: QSaveFile never syncs the folder
+// after the rename, so a power loss soon after a save can take the new name away, and it ignores a failure of the
+// data's sync, so a disk that did not take the bytes would still be reported as saved.
 TWriteOutcome WriteFileDurably(const QString& path, QByteArrayView bytes, const TByteWriter& writer = {});
 
 #ifdef Q_OS_UNIX

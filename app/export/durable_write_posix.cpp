@@ -36,25 +36,25 @@ TWriteOutcome Failed(int error)
 // Closes a descriptor when it goes out of scope.
 class TDescriptor {
 public:
-    explicit TDescriptor(int fd = -1) : fd_(fd) { }
+    explicit TDescriptor(int fd = -1) : Number(fd) { }
     TDescriptor(const TDescriptor&) = delete;
     TDescriptor& operator=(const TDescriptor&) = delete;
     ~TDescriptor()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (Number >= 0)
+            ::close(Number);
     }
-    int get() const { return fd_; }
+    int Fd() const { return Number; }
     // Closes now and says whether the kernel reported a late failure.
     int Close()
     {
-        const int fd = fd_;
-        fd_ = -1;
+        const int fd = Number;
+        Number = -1;
         return ::close(fd) == 0 ? 0 : errno;
     }
 
 private:
-    int fd_;
+    int Number;
 };
 
 int WriteAll(int fd, QByteArrayView bytes)
@@ -85,18 +85,18 @@ QByteArray TemporaryName(const QByteArray& name)
 TWriteOutcome OverwriteInPlace(const QByteArray& target, QByteArrayView bytes, const TByteWriter& writer)
 {
     TDescriptor file(::open(target.constData(), O_WRONLY | O_CLOEXEC));
-    if (file.get() < 0)
+    if (file.Fd() < 0)
         return Failed(errno);
     struct stat status { };
     struct statvfs disk { };
-    if (::fstat(file.get(), &status) != 0 || ::fstatvfs(file.get(), &disk) != 0)
+    if (::fstat(file.Fd(), &status) != 0 || ::fstatvfs(file.Fd(), &disk) != 0)
         return Failed(errno);
     const auto growth = static_cast<unsigned long long>(std::max<qint64>(0, bytes.size() - status.st_size));
     if (static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < growth + disk.f_frsize)
         return Failed(ENOSPC);
-    if (const int error = writer(file.get(), bytes); error != 0)
+    if (const int error = writer(file.Fd(), bytes); error != 0)
         return {TStatus::Failed, Reason(error), true};
-    if (::ftruncate(file.get(), bytes.size()) != 0 || ::fsync(file.get()) != 0)
+    if (::ftruncate(file.Fd(), bytes.size()) != 0 || ::fsync(file.Fd()) != 0)
         return {TStatus::Failed, Reason(errno), true};
     if (const int error = file.Close(); error != 0)
         return {TStatus::Failed, Reason(error), true};
@@ -141,7 +141,7 @@ TWriteOutcome WriteFileDurably(const QString& path, QByteArrayView bytes, const 
     const QByteArray folderPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
     const QByteArray name = slash < 0 ? target : target.mid(slash + 1);
     TDescriptor folder(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0)
+    if (folder.Fd() < 0)
         return Failed(errno);
 
     // An unnamed file leaves nothing behind when the program dies before it is named; it is named through
@@ -150,11 +150,11 @@ TWriteOutcome WriteFileDurably(const QString& path, QByteArrayView bytes, const 
     QByteArray temporary;
     int fd = -1;
     if (unnamed)
-        fd = ::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        fd = ::openat(folder.Fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0 && (!unnamed || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
             temporary = TemporaryName(name);
-            fd = ::openat(folder.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd = ::openat(folder.Fd(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0 && errno != EEXIST)
                 break;
         }
@@ -167,30 +167,30 @@ TWriteOutcome WriteFileDurably(const QString& path, QByteArrayView bytes, const 
     TDescriptor file(fd);
     const auto discard = [&](int error) {
         if (!temporary.isEmpty())
-            ::unlinkat(folder.get(), temporary.constData(), 0);
+            ::unlinkat(folder.Fd(), temporary.constData(), 0);
         return Failed(error);
     };
 
-    if (const int error = write(file.get(), bytes); error != 0)
+    if (const int error = write(file.Fd(), bytes); error != 0)
         return discard(error);
     if (exists)
-        ::fchmod(file.get(), existing.st_mode & 07777);
+        ::fchmod(file.Fd(), existing.st_mode & 07777);
     // The one sync of the data; some file systems report a full disk only here.
-    if (::fsync(file.get()) != 0)
+    if (::fsync(file.Fd()) != 0)
         return discard(errno);
 
     if (temporary.isEmpty()) {
         // A new name is given at once; an existing file is replaced through a name of its own and a rename.
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.get());
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.Fd());
         bool named = false;
         if (!exists) {
-            named = ::linkat(AT_FDCWD, self.constData(), folder.get(), name.constData(), AT_SYMLINK_FOLLOW) == 0;
+            named = ::linkat(AT_FDCWD, self.constData(), folder.Fd(), name.constData(), AT_SYMLINK_FOLLOW) == 0;
             if (!named && errno != EEXIST)
                 return Failed(errno);
         }
         for (int attempt = 0; !named && attempt < 100 && temporary.isEmpty(); ++attempt) {
             const QByteArray candidate = TemporaryName(name);
-            if (::linkat(AT_FDCWD, self.constData(), folder.get(), candidate.constData(), AT_SYMLINK_FOLLOW) == 0)
+            if (::linkat(AT_FDCWD, self.constData(), folder.Fd(), candidate.constData(), AT_SYMLINK_FOLLOW) == 0)
                 temporary = candidate;
             else if (errno != EEXIST)
                 return Failed(errno);
@@ -198,14 +198,14 @@ TWriteOutcome WriteFileDurably(const QString& path, QByteArrayView bytes, const 
         if (!named && temporary.isEmpty())
             return Failed(EEXIST);
     }
-    if (!temporary.isEmpty() && ::renameat(folder.get(), temporary.constData(), folder.get(), name.constData()) != 0)
+    if (!temporary.isEmpty() && ::renameat(folder.Fd(), temporary.constData(), folder.Fd(), name.constData()) != 0)
         return discard(errno);
     temporary.clear();
     if (const int error = file.Close(); error != 0)
         return Failed(error);
 
     // Without this the new name may not be on disk after a power loss, though the data is.
-    if (::fsync(folder.get()) != 0)
+    if (::fsync(folder.Fd()) != 0)
         return FolderSyncOutcome(errno);
     return {TStatus::Written, {}, false};
 }

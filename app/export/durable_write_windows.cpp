@@ -79,24 +79,24 @@ int WriteAll(int fd, QByteArrayView bytes)
 class TDescriptor {
 public:
     explicit TDescriptor(HANDLE handle)
-        : fd_(handle == INVALID_HANDLE_VALUE ? -1 : ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY))
+        : Number(handle == INVALID_HANDLE_VALUE ? -1 : ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY))
     {
-        if (fd_ < 0 && handle != INVALID_HANDLE_VALUE)
+        if (Number < 0 && handle != INVALID_HANDLE_VALUE)
             ::CloseHandle(handle);
     }
     TDescriptor(const TDescriptor&) = delete;
     TDescriptor& operator=(const TDescriptor&) = delete;
     ~TDescriptor() { Close(); }
-    int get() const { return fd_; }
+    int Fd() const { return Number; }
     void Close()
     {
-        if (fd_ >= 0)
-            ::_close(fd_);
-        fd_ = -1;
+        if (Number >= 0)
+            ::_close(Number);
+        Number = -1;
     }
 
 private:
-    int fd_;
+    int Number;
 };
 
 QString TemporaryName(const QString& name)
@@ -111,22 +111,22 @@ TWriteOutcome OverwriteInPlace(const std::wstring& target, const std::wstring& f
 {
     TDescriptor file(::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() < 0)
+    if (file.Fd() < 0)
         return Failed(::GetLastError());
     LARGE_INTEGER size{};
     ULARGE_INTEGER available{};
-    if (!::GetFileSizeEx(Handle(file.get()), &size)
+    if (!::GetFileSizeEx(Handle(file.Fd()), &size)
         || !::GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr))
         return Failed(::GetLastError());
     const auto growth = static_cast<unsigned long long>(std::max<qint64>(0, bytes.size() - size.QuadPart));
     if (available.QuadPart <= growth)
         return Failed(ERROR_DISK_FULL);
-    if (const int error = writer(file.get(), bytes); error != 0)
+    if (const int error = writer(file.Fd(), bytes); error != 0)
         return {TStatus::Failed, Reason(static_cast<DWORD>(error)), true};
     LARGE_INTEGER end{};
     end.QuadPart = bytes.size();
-    if (!::SetFilePointerEx(Handle(file.get()), end, nullptr, FILE_BEGIN) || !::SetEndOfFile(Handle(file.get()))
-        || !::FlushFileBuffers(Handle(file.get())))
+    if (!::SetFilePointerEx(Handle(file.Fd()), end, nullptr, FILE_BEGIN) || !::SetEndOfFile(Handle(file.Fd()))
+        || !::FlushFileBuffers(Handle(file.Fd())))
         return {TStatus::Failed, Reason(::GetLastError()), true};
     return {TStatus::Written, {}, true};
 }
@@ -193,7 +193,7 @@ TWriteOutcome WriteFileDurably(const QString& path, QByteArrayView bytes, const 
         return Failed(error);
     }
     TDescriptor file(handle);
-    if (file.get() < 0) {
+    if (file.Fd() < 0) {
         ::DeleteFileW(temporary.c_str());
         return Failed(ERROR_TOO_MANY_OPEN_FILES);
     }
@@ -203,10 +203,10 @@ TWriteOutcome WriteFileDurably(const QString& path, QByteArrayView bytes, const 
         return Failed(failure);
     };
 
-    if (const int failure = write(file.get(), bytes); failure != 0)
+    if (const int failure = write(file.Fd(), bytes); failure != 0)
         return discard(static_cast<DWORD>(failure));
     // The one flush of the data; some file systems report a full disk only here.
-    if (!::FlushFileBuffers(Handle(file.get())))
+    if (!::FlushFileBuffers(Handle(file.Fd())))
         return discard(::GetLastError());
     file.Close();
     // One step, which returns only once the new name is on disk too.

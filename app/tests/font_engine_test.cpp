@@ -18,7 +18,7 @@ namespace {
 // or it could not tell the two apart.
 bool startedWithPlatform = false;
 
-class TFontEngineTest : public QObject {
+class FontEngineTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -87,7 +87,7 @@ int main(int argc, char* argv[])
     startedWithPlatform = kondiciogram::UserChosePlatform(argc, argv);
     kondiciogram::ChooseFontEngine(argc, argv);
     QApplication application(argc, argv);
-    TFontEngineTest test;
+    FontEngineTest test;
     return QTest::qExec(&test, argc, argv);
 }
 

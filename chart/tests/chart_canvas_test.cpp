@@ -94,7 +94,7 @@ private slots:
         QFETCH(QPoint, from);
         QFETCH(QPoint, to);
         TChartCanvas canvas;
-        canvas.SetPenColor(QColor(0, 0, 255));
+        canvas.SetPenColour(QColor(0, 0, 255));
         canvas.MoveTo(from.x(), from.y());
         canvas.LineTo(to.x(), to.y());
         const QImage image = canvas.ToIndexed8();
@@ -134,7 +134,7 @@ private slots:
     void polylinePaintsEveryVertex()
     {
         TChartCanvas canvas;
-        canvas.SetPenColor(QColor(128, 0, 0));
+        canvas.SetPenColour(QColor(128, 0, 0));
         canvas.MoveTo(31, 100);
         canvas.LineTo(46, 90);
         canvas.LineTo(61, 100);
@@ -149,10 +149,10 @@ private slots:
     {
         TChartCanvas canvas;
         canvas.Assign(GreyBackground());
-        canvas.SetPenColor(QColor(100, 100, 100));
+        canvas.SetPenColour(QColor(100, 100, 100));
         canvas.MoveTo(0, 300);
         canvas.LineTo(10, 300);
-        canvas.SetFontColor(QColor(250, 10, 130));
+        canvas.SetFontColour(QColor(250, 10, 130));
         canvas.TextOut(0, 0, QStringLiteral("W"));
         const QImage image = canvas.ToIndexed8();
         QCOMPARE(image.pixel(0, 300), qRgb(96, 96, 128));
@@ -177,7 +177,7 @@ private slots:
         QFETCH(QRect, cell);
         TChartCanvas canvas;
         canvas.Assign(GreyBackground());
-        canvas.SetFontColor(QColor(0, 0, 128));
+        canvas.SetFontColour(QColor(0, 0, 128));
         QCOMPARE(canvas.TextHeight(), 14);
         QCOMPARE(canvas.TextWidth(text), 7 * int(text.size()));
         canvas.TextOut(at.x(), at.y(), text);
@@ -197,7 +197,7 @@ private slots:
         canvas.Assign(GreyBackground());
         canvas.SetFont(smooth);
         QVERIFY(canvas.Font().styleStrategy() & QFont::NoAntialias);
-        canvas.SetFontColor(QColor(128, 0, 128));
+        canvas.SetFontColour(QColor(128, 0, 128));
         canvas.TextOut(0, 0, QStringLiteral("Oval sweep"));
         // A smoothed edge would map to palette entries between purple and white.
         const QImage image = canvas.ToIndexed8();

@@ -22,7 +22,7 @@ QImage Ink(const QString& text)
 {
     TChartCanvas canvas;
     canvas.SetFont(ChartFont());
-    canvas.SetFontColor(Qt::black);
+    canvas.SetFontColour(Qt::black);
     canvas.TextOut(0, 0, text);
     return canvas.ToIndexed8().copy(0, 0, 40, 20);
 }

@@ -191,7 +191,7 @@ private slots:
         TChartCanvas alone;
         alone.Assign(GreyBackground());
         alone.SetFont(ChartFont());
-        alone.SetFontColor(QColor(colour));
+        alone.SetFontColour(QColor(colour));
         alone.TextOut(at.x(), at.y(), text);
         QCOMPARE(chart.copy(around), alone.ToIndexed8().copy(around));
     }
@@ -297,7 +297,7 @@ private slots:
         QCOMPARE(CountColour(chart, GreyColour(), secondCell), 0);
         TChartCanvas alone;
         alone.Assign(GreyBackground());
-        alone.SetFontColor(Qt::black);
+        alone.SetFontColour(Qt::black);
         alone.TextOut(530 - secondWidth, 0, second);
         QCOMPARE(chart.copy(secondCell), alone.ToIndexed8().copy(secondCell));
 

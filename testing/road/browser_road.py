@@ -29,9 +29,8 @@ import time
 from . import browser, chart_compare, process, steps
 from .process import RoadError
 
-# Where the chart's top left corner lies in the page: the window fills it from its top left corner, without a frame,
-# and the chart lies there in the window (app/window_layout.h, PictureRect).
-CHART_ORIGIN = (16, 8)
+# The chart's top left corner lies in the page where it lies in the window (chart_compare.CHART_ORIGIN): the window
+# fills the page from its top left corner, without a frame.
 # The first person's name field in the page: its box at 152,64, the field at 170,68 in it, 167 x 24 (the window's
 # description, app/window_layout.h).
 FIRST_NAME_FIELD = (152 + 170 + 167 // 2, 64 + 68 + 24 // 2)
@@ -263,7 +262,7 @@ class WindowRoad(_Road):
         JPEG the Linux build makes of it, at the time shown, as NAME-expected.jpg in the work folder."""
         files = tuple(os.path.join(self.out, f"{name}{suffix}.png") for suffix in ("", "-expected", "-diff"))
         if not chart_compare.wait_for_chart(self.browser.screenshot, self.chart_check, self.linux_env, files, fields,
-                                            CHART_ORIGIN, self.calculated_at,
+                                            chart_compare.CHART_ORIGIN, self.calculated_at,
                                             jpeg=os.path.join(self.work, f"{name}-expected.jpg")):
             raise RoadError(f"the chart on the page ({files[0]}) is not the chart of: {' '.join(fields)}; see "
                             f"{files[2]}")

@@ -6,6 +6,9 @@ import time
 
 from . import process
 
+# Where the chart's top left corner lies in the window's client area, at scale 1 (app/window_layout.h, PictureRect).
+CHART_ORIGIN = (16, 8)
+
 
 def check_once(chart_check, env, screenshot, expected, diff, fields, origin, times, scale=1, jpeg=None,
                picture=None):

@@ -34,8 +34,6 @@ from .process import TITLE, RoadError
 # coordinate times the scale to whole device pixels (desktop.to_device).
 WINDOW_POSITION = (235, 99)
 WINDOW_SIZE = (667, 540)
-# Where the chart's top left corner lies in the window's client area, at scale 1.
-CHART_ORIGIN = (16, 8)
 SAVED_NAME = "chart"
 # The title of Qt's own save dialog, in Slovak.
 SAVE_DIALOG = "Uložiť ako"
@@ -294,7 +292,8 @@ class WindowRoad:
             if (left, top, width, height) != self.window_position + self.window_size:
                 raise RoadError(f"the window is not {self.window_size} at {self.window_position} (device pixels)")
             content = (0, 0)
-        self.chart_origin = tuple(at + chart for at, chart in zip(content, to_device(CHART_ORIGIN, self.scale)))
+        chart = to_device(chart_compare.CHART_ORIGIN, self.scale)
+        self.chart_origin = tuple(at + inside for at, inside in zip(content, chart))
         self.desktop.park_pointer()
         if self.theme:
             self.check_theme(content)

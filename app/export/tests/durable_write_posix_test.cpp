@@ -13,7 +13,7 @@ using TStatus = TWriteOutcome::TStatus;
 
 Q_DECLARE_METATYPE(TStatus)
 
-class TDurableWriteTest : public QObject {
+class DurableWriteTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -41,5 +41,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TDurableWriteTest)
+QTEST_GUILESS_MAIN(DurableWriteTest)
 #include "durable_write_posix_test.moc"

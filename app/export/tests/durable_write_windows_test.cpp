@@ -31,15 +31,15 @@ void Write(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-class TDurableWriteTest : public QObject {
+class DurableWriteTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY(folder_.isValid()); }
+    void init() { QVERIFY(Folder.isValid()); }
 
     void newFile()
     {
-        const QString path = folder_.filePath(QStringLiteral("new.jpg"));
+        const QString path = Folder.filePath(QStringLiteral("new.jpg"));
         const kondiciogram::TWriteOutcome outcome = kondiciogram::WriteFileDurably(path, NewBytes);
         QCOMPARE(outcome.status, TStatus::Written);
         QCOMPARE(Read(path), NewBytes);
@@ -48,7 +48,7 @@ private slots:
 
     void replacesExisting()
     {
-        const QString path = folder_.filePath(QStringLiteral("old.jpg"));
+        const QString path = Folder.filePath(QStringLiteral("old.jpg"));
         Write(path, OldBytes);
         const kondiciogram::TWriteOutcome outcome = kondiciogram::WriteFileDurably(path, NewBytes);
         QCOMPARE(outcome.status, TStatus::Written);
@@ -73,9 +73,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, readOnly);
         QFETCH(bool, folderAsName);
-        const QString path = folder_.filePath(name);
+        const QString path = Folder.filePath(name);
         if (folderAsName)
-            QVERIFY(QDir(folder_.path()).mkdir(name));
+            QVERIFY(QDir(Folder.path()).mkdir(name));
         if (readOnly) {
             Write(path, OldBytes);
             QVERIFY(::SetFileAttributesW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
@@ -94,7 +94,7 @@ private slots:
     // A write that fails midway (a full disk): the old file is intact and the partial new one is gone.
     void writeFailsMidway()
     {
-        const QString path = folder_.filePath(QStringLiteral("old.jpg"));
+        const QString path = Folder.filePath(QStringLiteral("old.jpg"));
         Write(path, OldBytes);
         const auto halfThenFull = [](int fd, QByteArrayView bytes) {
             DWORD written = 0;
@@ -114,24 +114,24 @@ private slots:
         // Read-only files would keep the temporary folder from being removed.
         for (const QString& name : Entries())
             ::SetFileAttributesW(
-                reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(folder_.filePath(name)).utf16()),
+                reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(Folder.filePath(name)).utf16()),
                 FILE_ATTRIBUTE_NORMAL);
-        QVERIFY(folder_.remove());
-        folder_ = QTemporaryDir();
+        QVERIFY(Folder.remove());
+        Folder = QTemporaryDir();
     }
 
 private:
     QStringList Entries() const
     {
-        return QDir(folder_.path())
+        return QDir(Folder.path())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
 
-    QTemporaryDir folder_;
+    QTemporaryDir Folder;
 };
 
 } // namespace
 
-QTEST_GUILESS_MAIN(TDurableWriteTest)
+QTEST_GUILESS_MAIN(DurableWriteTest)
 
 #include "durable_write_windows_test.moc"
