@@ -239,6 +239,9 @@ class PageRoad(_Road):
 class WindowRoad(_Road):
     """The window in the page, from the keyboard, against the Linux build's e2e_chart_check."""
 
+    # The page's device pixels a CSS pixel, at which the window shows the chart.
+    scale = 1
+
     def __init__(self, site, out, work, chart_check):
         super().__init__(site, out, work)
         self.chart_check = chart_check
@@ -264,8 +267,9 @@ class WindowRoad(_Road):
         """Polls until the page shows the chart of these fields, calculated since the last calculate(); leaves the
         JPEG the Linux build makes of it, at the time shown, as NAME-expected.jpg in the work folder."""
         files = tuple(os.path.join(self.out, f"{name}{suffix}.png") for suffix in ("", "-expected", "-diff"))
+        origin = tuple(round(at * self.scale) for at in CHART_ORIGIN)
         if not chart_compare.wait_for_chart(self.browser.screenshot, self.chart_check, self.linux_env, files, fields,
-                                            CHART_ORIGIN, self.calculated_at,
+                                            origin, self.calculated_at, self.scale,
                                             jpeg=os.path.join(self.work, f"{name}-expected.jpg"),
                                             picture=self.picture(name)):
             raise RoadError(f"the chart on the page ({files[0]}) is not the chart of: {' '.join(fields)}; see "
