@@ -26,6 +26,11 @@ constexpr int DownloadLinkMilliseconds = 60 * 1000;
 // The desktop's margin as a length, since a browser's page is laid out in lengths.
 constexpr double PrintMarginMillimetres = PrintMargin * 25.4 / PrintResolution;
 
+// The browser's page takes the chart only as a picture (this Qt has no SVG to keep its lines and texts), so the
+// picture is drawn this many times denser than the chart, fine enough on paper that its pixels are not seen. The
+// page sets the picture's size in lengths, so its density changes nothing of the layout.
+constexpr qreal PrintPictureRatio = 4;
+
 TPrintResult PrintFailure(const char* reason)
 {
     return {false, QCoreApplication::translate("kondiciogram", "Graf sa nepodarilo vytlacit: %1")
@@ -85,7 +90,7 @@ void OfferChartJpeg(const QImage& chart, const TSaveQuestions&, std::function<vo
 TPrintResult PrintChartForUser(const TResultChart& result)
 {
     // Lossless, as the desktop prints the chart itself and not its JPEG.
-    const QImage chart = ChartAtRatio(result, 1);
+    const QImage chart = ChartAtRatio(result, PrintPictureRatio);
     QByteArray png;
     QBuffer buffer(&png);
     if (chart.isNull() || !buffer.open(QIODevice::WriteOnly) || !chart.save(&buffer, "PNG") || png.isEmpty())

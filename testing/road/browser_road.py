@@ -8,11 +8,11 @@
 # WindowRoad: the worked example typed with Enter, the chart on the page equal to the Linux build's drawing pixel for
 # pixel (the time cell masked, its time one of the calculation's seconds); Uloz twice: two downloads, each byte for
 # byte the Linux build's JPEG of that chart and time; Tlac: print() called in a frame whose document holds only the
-# loaded 640 x 480 picture with the chart's pixels, and that document printed to PDF by the same browser, with the
-# chart in the upper half inside the margins; Novy vypocet with the fields kept and one corrected; a second pair of
-# names with diacritics; the fields' context menu in Slovak (read by OCR, and its Undo, "&Späť", taken by its
-# mnemonic); an impossible date's error box, its title and text read by OCR, and once more from the keyboard it gives
-# back to Prepocitaj.
+# loaded picture of the chart drawn at PRINT_SCALE, every pixel the Linux build's drawing at that scale, and that
+# document printed to PDF by the same browser, with the chart in the upper half inside the margins; Novy vypocet with
+# the fields kept and one corrected; a second pair of names with diacritics; the fields' context menu in Slovak (read
+# by OCR, and its Undo, "&Späť", taken by its mnemonic); an impossible date's error box, its title and text read by
+# OCR, and once more from the keyboard it gives back to Prepocitaj.
 #
 # Leaves in OUT: page-window.png and no-webassembly.png (PageRoad); page-loading.png, window-input.png, chart-*.png
 # (screenshot, -expected, -diff), downloads/*.jpg, print-frame.png, print.pdf, print-page.png, context-menu.png,
@@ -35,6 +35,8 @@ from .process import RoadError
 # description, app/window_layout.h).
 FIRST_NAME_FIELD = (152 + 170 + 167 // 2, 64 + 68 + 24 // 2)
 CHART_SIZE = (640, 480)
+# The print frame's picture is the chart drawn at this many device pixels a chart pixel, whatever the screen's.
+PRINT_SCALE = 4
 DOWNLOAD = "kondiciogram.jpg"
 # The browser's name for a second download of the same name, rather than replacing the first.
 SECOND_DOWNLOAD = "kondiciogram (1).jpg"
@@ -236,6 +238,9 @@ class PageRoad(_Road):
 class WindowRoad(_Road):
     """The window in the page, from the keyboard, against the Linux build's e2e_chart_check."""
 
+    # The page's device pixels a CSS pixel, at which the window shows the chart.
+    scale = 1
+
     def __init__(self, site, out, work, chart_check):
         super().__init__(site, out, work)
         self.chart_check = chart_check
@@ -261,12 +266,18 @@ class WindowRoad(_Road):
         """Polls until the page shows the chart of these fields, calculated since the last calculate(); leaves the
         JPEG the Linux build makes of it, at the time shown, as NAME-expected.jpg in the work folder."""
         files = tuple(os.path.join(self.out, f"{name}{suffix}.png") for suffix in ("", "-expected", "-diff"))
+        origin = tuple(round(at * self.scale) for at in chart_compare.CHART_ORIGIN)
         if not chart_compare.wait_for_chart(self.browser.screenshot, self.chart_check, self.linux_env, files, fields,
-                                            chart_compare.CHART_ORIGIN, self.calculated_at,
-                                            jpeg=os.path.join(self.work, f"{name}-expected.jpg")):
+                                            origin, self.calculated_at, self.scale,
+                                            jpeg=os.path.join(self.work, f"{name}-expected.jpg"),
+                                            picture=self.picture(name)):
             raise RoadError(f"the chart on the page ({files[0]}) is not the chart of: {' '.join(fields)}; see "
                             f"{files[2]}")
         self.shown = name
+
+    def picture(self, name):
+        """Where check_chart leaves the 640 x 480 picture of the chart NAME at the time shown."""
+        return os.path.join(self.work, f"{name}-picture.png")
 
     def wait_download(self, name, count):
         browser.wait_for(lambda: len(self.browser.downloaded()) >= count and name in self.browser.downloaded(), 20,
@@ -322,20 +333,24 @@ class WindowRoad(_Road):
               flush=True)
         if record["top"] or record["argumentCount"] != 0 or record["body"] != ["IMG"] or record["text"].strip():
             raise RoadError("print() did not run in a frame whose document holds only the picture")
-        if record["images"] != [{"complete": True, "width": CHART_SIZE[0], "height": CHART_SIZE[1]}]:
-            raise RoadError(f"the printed picture is not a loaded {CHART_SIZE[0]} x {CHART_SIZE[1]} image")
+        size = tuple(side * PRINT_SCALE for side in CHART_SIZE)
+        if record["images"] != [{"complete": True, "width": size[0], "height": size[1]}]:
+            raise RoadError(f"the printed picture is not a loaded {size[0]} x {size[1]} image")
         frame = os.path.join(self.out, "print-frame.png")
         with open(frame, "wb") as file:
             file.write(base64.b64decode(record["pixels"].partition(",")[2]))
-        expected = os.path.join(self.out, f"{self.shown}-expected.png")
-        # Its every pixel is the chart's: the chart check at the origin, with the calculation's times.
-        shown, log = chart_compare.check_once(self.chart_check, self.linux_env, frame,
-                                              os.path.join(self.work, "print-expected.png"),
+        expected = os.path.join(self.work, "print-expected.png")
+        picture = os.path.join(self.work, "print-picture.png")
+        # Its every pixel is the chart's at PRINT_SCALE: the chart check at the origin, with the calculation's times;
+        # and the time it shows is the one on the screen, whose 640 x 480 picture is then the same.
+        shown, log = chart_compare.check_once(self.chart_check, self.linux_env, frame, expected,
                                               os.path.join(self.out, "print-frame-diff.png"), self.fields_shown(),
-                                              (0, 0), (self.calculated_at, int(time.time())))
+                                              (0, 0), (self.calculated_at, int(time.time())), PRINT_SCALE,
+                                              picture=picture)
         print(f"the printed picture: {log.strip()}", flush=True)
-        if not shown or not filecmp.cmp(os.path.join(self.work, "print-expected.png"), expected, shallow=False):
-            raise RoadError("the printed picture's pixels are not the chart's")
+        if not shown or not filecmp.cmp(picture, self.picture(self.shown), shallow=False):
+            raise RoadError(f"the printed picture's pixels are not those of the chart on the page drawn at "
+                            f"{PRINT_SCALE:g} x")
         self.check_printed_page(record["html"], expected)
         if self.browser.script("return document.querySelectorAll('iframe').length") != 1:
             raise RoadError("the page holds more than the one print frame")

@@ -2,23 +2,24 @@
 # SPDX-FileCopyrightText: 2026 The kondiciogram developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Usage: web_e2e.py page|window SITE CHART_CHECK OUT_DIR
+# Usage: web_e2e.py page|window|window_scale2 SITE CHART_CHECK OUT_DIR
 # SITE is the browser build's served folder (build-web/site), CHART_CHECK the Linux build's e2e_chart_check. The
-# roads are testing/road/browser_road.py's; they leave their screenshots and files in OUT_DIR. Without the
-# browser build the road is skipped (exit 77), saying so.
+# roads are testing/road/browser_road.py's, window_scale2 (the page at devicePixelRatio 2) browser_dense_road.py's;
+# they leave their screenshots and files in OUT_DIR. Without the browser build the road is skipped (exit 77), saying
+# so.
 import argparse
 import os
 import sys
 import tempfile
 import time
 
-from road import browser_road, process, steps
+from road import browser_dense_road, browser_road, process, steps
 
 
 def main():
     process.exit_on_signals()
     parser = argparse.ArgumentParser(description="a road of the browser program")
-    parser.add_argument("road", choices=("page", "window"))
+    parser.add_argument("road", choices=("page", "window", "window_scale2"))
     parser.add_argument("site")
     parser.add_argument("chart_check")
     parser.add_argument("out")
@@ -34,10 +35,13 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         os.chmod(work, 0o700)
         try:
+            chart_check = os.path.abspath(arguments.chart_check)
             if arguments.road == "page":
                 road = browser_road.PageRoad(site, out, work)
+            elif arguments.road == "window":
+                road = browser_road.WindowRoad(site, out, work, chart_check)
             else:
-                road = browser_road.WindowRoad(site, out, work, os.path.abspath(arguments.chart_check))
+                road = browser_dense_road.DenseWindowRoad(site, out, work, chart_check)
             with road:
                 road.run()
         except process.RoadError as error:
