@@ -147,9 +147,9 @@ web:
 	@scripts/date-fresh.sh $(WEB_BUILD)
 	@JOBS=$(JOBS) scripts/web-build.sh web $(WARNINGS)
 
-# Serves it on the loopback only, until Ctrl+C.
+# Serves it on the loopback only, until Ctrl+C, each file's .br or .gz as the browser takes it (as the tests do).
 run-web: web
-	@$(PYTHON) -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
+	@$(PYTHON) testing/road/static_server.py --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
 
 # The browser program in Debian's Chromium, headless, through WebDriver: its road against the chart and the JPEG
 # that the Linux build draws and encodes (e2e_chart_check), the page itself, the print. CTest's label web, which
