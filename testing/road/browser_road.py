@@ -9,7 +9,8 @@
 # program downloads, its value rising to 100, then the window.
 # OfflineRoad: from a copy of the site, a first visit and its worker's cache, no installability errors; the server
 # stopped: a second visit shows the window and calculates; a new build on the server: the next visit brings its
-# page and files whole and leaves only its cache; the server stopped again: the new build, offline.
+# page and files whole and leaves only its cache; the server stopped again: the new build, offline; a server whose
+# files are not all of the build its worker lists: that worker is not installed, the kept build stays.
 # WindowRoad: the worked example typed with Enter, the chart on the page equal to the Linux build's drawing pixel for
 # pixel (the time cell masked, its time one of the calculation's seconds); Uloz twice: two downloads, each byte for
 # byte the Linux build's JPEG of that chart and time; Tlac: print() called in a frame whose document holds only the
@@ -20,8 +21,8 @@
 # back to Prepocitaj.
 #
 # Leaves in OUT: page-window.png and no-webassembly.png (PageRoad); progress.png (ProgressRoad); offline-first.png,
-# offline-second.png, chart-offline.png (-expected, -diff), offline-new-build.png, offline-new-build-offline.png
-# (OfflineRoad); page-loading.png, window-input.png, chart-*.png
+# offline-second.png, chart-offline.png (-expected, -diff), offline-new-build.png, offline-new-build-offline.png,
+# offline-mixed-build.png (OfflineRoad); page-loading.png, window-input.png, chart-*.png
 # (screenshot, -expected, -diff), downloads/*.jpg, print-frame.png, print.pdf, print-page.png, context-menu.png,
 # error-box.png, error-box-closed.png, error-box-again.png, error-box-again-closed.png (WindowRoad).
 import base64
@@ -723,10 +724,30 @@ class OfflineRoad(WindowRoad):
             raise RoadError(f"offline, the page's worker gives another build's file: {got[:200]!r}")
         print("offline, the worker gives the new build's files", flush=True)
 
+    def mixed_build_visit(self):
+        """A server whose files are not all of the build its worker lists, as when it changes during an install: the
+        new worker fails to install, and the kept build stays whole and alone."""
+        new_build(self.site, "COPYING.txt", b"A build whose worker lists this file.\n")
+        with open(os.path.join(self.site, "service-worker.js"), encoding="utf-8") as file:
+            _, (files_version, cache_version) = worker_files(file.read())
+        with open(os.path.join(self.site, "COPYING.txt"), "wb") as file:
+            file.write(b"Another build's file.\n")
+        self.server.start()
+        self.visit("offline-mixed-build.png")
+        asked = f"GET /COPYING.txt?v={files_version} HTTP/1.1"
+        browser.wait_for(lambda: sum(line[0] == asked for line in self.server.requests()) >= 2, WORKER_SECONDS,
+                         "the new worker did not ask for its files, from the browser's cache and then the server")
+        state = self.worker_state(self.cache_version)
+        print(f"the worker of a build the server does not hold whole was not installed: {json.dumps(state)}",
+              flush=True)
+        if any(name.endswith(f" {cache_version}") for name in state["caches"]):
+            raise RoadError("a cache of a build the server does not hold whole was kept")
+
     def run(self):
         self.run_steps([
             ("the first visit: the window, the worker's cache, installable", self.first_visit),
             ("the server stopped: a second visit, the worked example", self.offline_visit),
             ("a new build on the server: the next visit takes it whole", self.new_build_visit),
             ("the server stopped again: the new build", self.new_build_offline),
+            ("a server with files of two builds: the kept build stays", self.mixed_build_visit),
         ])
