@@ -146,20 +146,22 @@ web:
 	@scripts/date-fresh.sh $(WEB_BUILD)
 	@JOBS=$(JOBS) scripts/web-build.sh web $(WARNINGS)
 
-# Serves it on the loopback only, until Ctrl+C.
+# Serves it on the loopback only, until Ctrl+C, each file's .br or .gz as the browser takes it (as the tests do).
 run-web: web
-	@$(PYTHON) -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
+	@$(PYTHON) testing/road/static_server.py --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
 
 # The browser program in Debian's Chromium, headless, through WebDriver: its road against the chart and the JPEG
-# that the Linux build draws and encodes (e2e_chart_check), the page itself, the print. CTest's label web, which
+# that the Linux build draws and encodes (e2e_chart_check), the page itself, the print, the progress bar on a slow
+# link, the page offline from its worker, and the served folder's copies and sums. CTest's label web, which
 # make check leaves out (CMakePresets.json's test preset web).
 check-web: web configure-check
 	@cmake --build $(BUILD) -j $(JOBS) --target e2e_chart_check
 	@status=0; ctest --preset web || status=$$?; \
 	  $(PYTHON) scripts/leftover-processes.py $(BUILD) || status=1; exit $$status
 
-# The gzipped .wasm and the first paint in headless Chromium against a bare Qt window of the same Qt and flags,
-# with and without asyncify (docs/performance.md).
+# The compressed .wasm and the first paint in headless Chromium against a bare Qt window of the same Qt and flags,
+# with and without asyncify; the program over emulated slow links, a first visit's bytes, and a second visit from
+# the page's worker with the server stopped (docs/performance.md).
 bench-web: web deps-check
 	@JOBS=$(JOBS) scripts/web-build.sh web $(WARNINGS) -- kondiciogram_bench_pages
 	@$(PYTHON) scripts/bench-web.py $(WEB_BUILD)

@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The kondiciogram developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Server(SITE, WORK) serves the folder SITE with Python's http.server on 127.0.0.1, on a free port. Browser(WORK)
+# Server(SITE, WORK) serves the folder SITE with static_server.py (Python's http.server with the brotli and gzip copies
+# beside each file) on 127.0.0.1, on a free port, logging each request to WORK/server.log. Browser(WORK)
 # is Debian's Chromium, headless, started by Debian's chromedriver and driven through selenium: the window 1024 x 768
 # at one device pixel a CSS pixel, the language sk-SK, the time zone TIME_ZONE, downloads into WORK/downloads,
 # a profile and home of its own in WORK. Each is stopped by its process id and waited for; Chromium's own
@@ -20,6 +21,7 @@ from .process import RoadError, Skip
 # The server runs under the interpreter that runs the road: the one CMake found for the tests.
 PYTHON = sys.executable
 CHROMIUM = "/usr/bin/chromium"
+STATIC_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "static_server.py")
 CHROMEDRIVER = "/usr/bin/chromedriver"
 WINDOW_SIZE = (1024, 768)
 LANGUAGE = "sk-SK"
@@ -76,32 +78,52 @@ def _stop_group(leader, seconds=5.0):
 
 
 class Server:
-    """http.server on the loopback for the folder site; url is its address once started."""
+    """static_server.py on the loopback for the folder site; url is its address once started. Started again after a
+    stop, it serves on the same port, so that a page the browser keeps has the same origin."""
 
     def __init__(self, site, work):
         self.site = os.path.abspath(site)
         self.work = work
+        self.log = os.path.join(work, "server.log")
         self.process = None
         self.url = None
+        self.port = 0
 
     def start(self):
-        log = open(os.path.join(self.work, "server.log"), "wb")  # pylint: disable=consider-using-with
+        log = open(self.log, "ab")  # pylint: disable=consider-using-with
         # Port 0: the system gives a free one, which the server prints.
-        self.process = process.start([PYTHON, "-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory",
-                                      self.site, "0"], dict(os.environ), stdout=subprocess.PIPE, stderr=log)
+        self.process = process.start([PYTHON, "-u", STATIC_SERVER, "--bind", "127.0.0.1", "--directory", self.site,
+                                      str(self.port)], dict(os.environ), stdout=subprocess.PIPE, stderr=log)
         log.close()
         line = self.process.stdout.readline().decode(errors="replace")
         fields = line.split()
         if "port" not in fields:
             self.stop()
-            raise RoadError(f"http.server did not say where it serves: {line!r}")
-        self.url = f"http://127.0.0.1:{int(fields[fields.index('port') + 1])}/"
+            raise RoadError(f"the server did not say where it serves: {line!r}")
+        self.port = int(fields[fields.index("port") + 1])
+        self.url = f"http://127.0.0.1:{self.port}/"
         return self
 
     def stop(self):
+        """Ends the server's process and waits for it; nothing answers on its port afterwards."""
         process.stop(self.process)
         if self.process is not None and self.process.stdout:
             self.process.stdout.close()
+        self.process = None
+
+    def requests(self):
+        """The lines the server has logged so far: (request line, status, body bytes sent, encoding)."""
+        found = []
+        if not os.path.exists(self.log):
+            return found
+        with open(self.log, encoding="utf-8", errors="replace") as file:
+            for line in file:
+                head, quote, rest = line.partition('"')
+                request, quote, tail = rest.rpartition('"')
+                fields = tail.split()
+                if head and quote and len(fields) == 3 and fields[1].isdigit():
+                    found.append((request, fields[0], int(fields[1]), fields[2]))
+        return found
 
     def __enter__(self):
         return self.start()

@@ -3,8 +3,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # PageRoad: the page's title and language, its Slovak text while the program loads, the window filling the page,
-# the browser's language and time zone; then, in a browser without WebAssembly, the page's Slovak message and no
-# program downloaded.
+# the browser's language and time zone, the .wasm sent compressed; then, in a browser without WebAssembly, the page's
+# Slovak message and no program downloaded.
+# ProgressRoad: over an emulated 10 Mbit/s link with 40 ms of latency, the page's Slovak progress bar while the
+# program downloads, its value rising to 100, then the window.
+# OfflineRoad: from a copy of the site, a first visit and its worker's cache, no installability errors; the server
+# stopped: a second visit shows the window and calculates; a new build on the server: the next visit brings its
+# page and files whole and leaves only its cache; the server stopped again: the new build, offline; a server whose
+# files are not all of the build its worker lists: that worker is not installed, the kept build stays.
 # WindowRoad: the worked example typed with Enter, the chart on the page equal to the Linux build's drawing pixel for
 # pixel (the time cell masked, its time one of the calculation's seconds); Uloz twice: two downloads, each byte for
 # byte the Linux build's JPEG of that chart and time; Tlac: print() called in a frame whose document holds only the
@@ -14,15 +20,19 @@
 # by OCR, and its Undo, "&Späť", taken by its mnemonic); an impossible date's error box, its title and text read by
 # OCR, and once more from the keyboard it gives back to Prepocitaj.
 #
-# Leaves in OUT: page-window.png and no-webassembly.png (PageRoad); page-loading.png, window-input.png, chart-*.png
+# Leaves in OUT: page-window.png and no-webassembly.png (PageRoad); progress.png (ProgressRoad); offline-first.png,
+# offline-second.png, chart-offline.png (-expected, -diff), offline-new-build.png, offline-new-build-offline.png,
+# offline-mixed-build.png (OfflineRoad); page-loading.png, window-input.png, chart-*.png
 # (screenshot, -expected, -diff), downloads/*.jpg, print-frame.png, print.pdf, print-page.png, context-menu.png,
 # error-box.png, error-box-closed.png, error-box-again.png, error-box-again-closed.png (WindowRoad).
 import base64
 import filecmp
+import hashlib
 import json
 import os
 import re
 import shutil
+import socket
 import subprocess
 import time
 
@@ -98,6 +108,12 @@ document.addEventListener("DOMContentLoaded", function () {
 });
 """
 WITHOUT_WEBASSEMBLY = "delete window.WebAssembly;"
+# The browser's timing of the .wasm: its bytes as they came (encoded) and as decoded.
+WASM_TIMING = """
+return performance.getEntriesByType("resource").filter(function (e) {
+  return e.name.split("?")[0].endsWith(".wasm");
+}).map(function (e) { return {encoded: e.encodedBodySize, decoded: e.decodedBodySize}; });
+"""
 # Where the page puts Qt's screen, and Qt's screen its windows: the screen's element (the page's #screen) holds Qt's
 # #qt-shadow-container, whose shadow root holds a canvas of the class qt-window-content for each window, the
 # program's first. Each place as [left, top, width, height] in the page.
@@ -218,6 +234,17 @@ class PageRoad(_Road):
             raise RoadError("Qt's screen does not fill the page, or the loading text still shows")
         if not layout["shadow"] or not layout["windows"] or layout["windows"][0] != page:
             raise RoadError("the program's window is not drawn into a canvas of Qt's screen that fills the page")
+        self.check_compressed()
+
+    def check_compressed(self):
+        """The .wasm came compressed, as the server's log and the browser's timing of it both say."""
+        timing = self.browser.script(WASM_TIMING)
+        sent = [line for line in self.server.requests() if re.match(r"GET /[^ ?]+\.wasm[? ]", line[0])]
+        print(f"the .wasm: sent {json.dumps(sent)}; the browser's timing {json.dumps(timing)}", flush=True)
+        if len(sent) != 1 or sent[0][3] not in ("br", "gzip") or len(timing) != 1:
+            raise RoadError("the .wasm was not sent once, compressed")
+        if not 0 < timing[0]["encoded"] < timing[0]["decoded"]:
+            raise RoadError("the browser did not get the .wasm compressed")
 
     def without_webassembly(self):
         self.browser.before_each_document(WITHOUT_WEBASSEMBLY)
@@ -226,7 +253,7 @@ class PageRoad(_Road):
                                     "shown: getComputedStyle(document.getElementById('status')).display, "
                                     "screen: getComputedStyle(document.getElementById('screen')).display, "
                                     "fetched: performance.getEntriesByType('resource').map(function (e) "
-                                    "{ return e.name.split('/').pop(); })}")
+                                    "{ return e.name.split('?')[0].split('/').pop(); })}")
         self.browser.screenshot(os.path.join(self.out, "no-webassembly.png"))
         print(f"without WebAssembly: {json.dumps(facts, ensure_ascii=False)}", flush=True)
         if not facts["status"].startswith(NO_WEBASSEMBLY) or facts["shown"] == "none" or facts["screen"] != "none":
@@ -494,4 +521,247 @@ class WindowRoad(_Road):
             ("Novy vypocet, a pair of names with diacritics", self.diacritics),
             ("Novy vypocet, the first name's context menu in Slovak", self.context_menu),
             ("Novy vypocet, 31.2., Prepocitaj: the error box", self.impossible_date),
+        ])
+
+
+# ---- The page on a slow link, and offline.
+
+# The page's progress bar (app/web/index.html) as a screen reader hears it and as it reads.
+PROGRESS_LABEL = "Sťahovanie programu"
+PROGRESS_TEXT = "Stiahnuté {} %"
+# The slow link of ProgressRoad: 10 Mbit/s each way, 40 ms of latency.
+SLOW_LINK = {"latency": 40, "downloadThroughput": 10_000_000 / 8, "uploadThroughput": 10_000_000 / 8}
+# Every change of the progress bar's value or visibility, with what it then says, in the top document's __progress.
+PROGRESS_RECORDER = """
+(function () {
+  var seen = [];
+  window.__progress = seen;
+  new MutationObserver(function (records) {
+    records.forEach(function (record) {
+      var bar = record.target;
+      if (bar.id !== "progress")
+        return;
+      var text = document.getElementById("progress-text");
+      var status = document.getElementById("status");
+      seen.push({now: bar.getAttribute("aria-valuenow"), hidden: bar.hidden, role: bar.getAttribute("role"),
+                 label: bar.getAttribute("aria-label"), valuetext: bar.getAttribute("aria-valuetext"),
+                 range: [bar.getAttribute("aria-valuemin"), bar.getAttribute("aria-valuemax")],
+                 text: text ? text.textContent : null, status: status ? status.textContent : null});
+    });
+  }).observe(document, {subtree: true, attributes: true, attributeFilter: ["aria-valuenow", "hidden"]});
+})();
+"""
+# The page's worker and the origin's caches, as the page sees them: the worker's script, its state, and each cache's
+# entries by path.
+WORKER_STATE = """
+var done = arguments[arguments.length - 1];
+(async function () {
+  var registration = await navigator.serviceWorker.getRegistration();
+  var entries = {};
+  for (var name of await caches.keys()) {
+    var cache = await caches.open(name);
+    entries[name] = (await cache.keys()).map(function (r) { return new URL(r.url).pathname; }).sort();
+  }
+  var controller = navigator.serviceWorker.controller;
+  return {controller: controller ? controller.scriptURL : null,
+          active: registration && registration.active ? registration.active.state : null,
+          pending: !!(registration && (registration.installing || registration.waiting)), caches: entries};
+})().then(done, function (error) { done({error: String(error)}); });
+"""
+# What the page gets for one of its files by a fetch of its own, through the worker where one controls it.
+PAGE_FETCH = """
+var done = arguments[arguments.length - 1];
+fetch(arguments[0]).then(function (r) { return r.text(); }).then(done, function (e) { done("failed: " + e); });
+"""
+# The versions the page asks for its files with.
+PAGE_VERSIONS = """
+return performance.getEntriesByType("resource").map(function (e) { return new URL(e.name).searchParams.get("v"); })
+  .filter(function (v) { return v !== null; });
+"""
+WORKER_SECONDS = 60
+
+
+def worker_files(text):
+    """The worker's (name, SHA-256) list and its two versions, FILES_VERSION and CACHE_VERSION."""
+    files = re.search(r"const FILES = \[(.*?)\];", text, re.S)
+    versions = [re.search(rf'const {name} = "([0-9a-f]+)";', text) for name in ("FILES_VERSION", "CACHE_VERSION")]
+    if not files or not all(versions):
+        raise RoadError("the page's worker does not list its files and versions")
+    return [tuple(entry) for entry in json.loads(f"[{files.group(1)}]")], [match.group(1) for match in versions]
+
+
+def _version(lines):
+    return hashlib.sha256("".join(f"{digest}  {name}\n" for name, digest in lines).encode()).hexdigest()[:16]
+
+
+def new_build(site, name, data):
+    """Turns the build in site into another that differs in the file name alone, as the build would make it: the new
+    sums in the worker, the versions made of them in the worker and the page. The changed files' compressed copies go,
+    so the server sends those files as they are. Returns the new build's cache version."""
+    worker_path, page_path = os.path.join(site, "service-worker.js"), os.path.join(site, "index.html")
+    with open(worker_path, encoding="utf-8") as file:
+        worker = file.read()
+    files, (files_version, cache_version) = worker_files(worker)
+    sums = dict(files)
+    with open(os.path.join(site, name), "wb") as file:
+        file.write(data)
+    sums[name] = hashlib.sha256(data).hexdigest()
+    new_files_version = _version([(n, sums[n]) for n, _ in files if n != "index.html"])
+    with open(page_path, encoding="utf-8") as file:
+        page = file.read().replace(files_version, new_files_version)
+    with open(page_path, "w", encoding="utf-8") as file:
+        file.write(page)
+    sums["index.html"] = hashlib.sha256(page.encode()).hexdigest()
+    new_cache_version = _version([(n, sums[n]) for n, _ in files])
+    for old, new in ((files_version, new_files_version), (cache_version, new_cache_version)):
+        worker = worker.replace(f'"{old}"', f'"{new}"')
+    for entry, _ in files:
+        worker = re.sub(rf'\["{re.escape(entry)}", "[0-9a-f]+"\]', f'["{entry}", "{sums[entry]}"]', worker)
+    with open(worker_path, "w", encoding="utf-8") as file:
+        file.write(worker)
+    for changed in (name, "index.html", "service-worker.js"):
+        for suffix in (".br", ".gz"):
+            if os.path.exists(os.path.join(site, changed + suffix)):
+                os.remove(os.path.join(site, changed + suffix))
+    return new_cache_version
+
+
+class ProgressRoad(_Road):
+    """The page's progress bar over a slow link."""
+
+    def run(self):
+        self.run_steps([("over 10 Mbit/s and 40 ms: the progress bar, then the window", self.progress)])
+
+    def progress(self):
+        self.browser.before_each_document(PROGRESS_RECORDER)
+        self.browser.cdp("Network.enable")
+        self.browser.cdp("Network.emulateNetworkConditions", offline=False, **SLOW_LINK)
+        started = self.open_page()
+        browser.wait_for(lambda: self.browser.script("return !document.getElementById('progress').hidden"), 30,
+                         "the page showed no progress bar")
+        self.browser.screenshot(os.path.join(self.out, "progress.png"))
+        seconds = self.wait_window(started)
+        print(f"over the slow link, the window is on the page {seconds:.1f} s after the navigation", flush=True)
+        seen = self.browser.script("return window.__progress")
+        shown = [record for record in seen if not record["hidden"]]
+        values = [int(record["now"]) for record in shown]
+        print(f"the progress bar showed {len(shown)} times, its values {sorted(set(values))}; the first: "
+              f"{json.dumps(shown[:1], ensure_ascii=False)}", flush=True)
+        for record in shown:
+            text = PROGRESS_TEXT.format(record["now"])
+            if (record["role"], record["label"], record["range"], record["valuetext"], record["text"],
+                    record["status"]) != ("progressbar", PROGRESS_LABEL, ["0", "100"], text, text, LOADING):
+                raise RoadError(f"the progress bar is not the page's Slovak one, beside its loading text: {record}")
+        if values != sorted(values) or len(set(values)) < 3 or values[-1] != 100:
+            raise RoadError(f"the progress bar's value does not rise to 100: {values}")
+        if not seen[-1]["hidden"] or not self.browser.script("return document.getElementById('progress').hidden"):
+            raise RoadError("the progress bar still shows beside the window")
+
+
+class OfflineRoad(WindowRoad):
+    """The page's worker, from a copy of the site that the road may change as a new build would."""
+
+    def __init__(self, site, out, work, chart_check):
+        copy = os.path.join(work, "site")
+        shutil.copytree(site, copy)
+        super().__init__(copy, out, work, chart_check)
+        with open(os.path.join(copy, "service-worker.js"), encoding="utf-8") as file:
+            self.files, (_, self.cache_version) = worker_files(file.read())
+
+    def worker_state(self, cache_version):
+        """Polls until the page's worker controls the page with one cache of cache_version holding every file."""
+        state = {}
+        wanted = sorted(f"/{name}" for name, _ in self.files)
+
+        def ready():
+            state.update(self.browser.driver.execute_async_script(WORKER_STATE))
+            names = list(state.get("caches", {}))
+            return (state.get("controller") and state.get("active") == "activated" and not state.get("pending")
+                    and len(names) == 1 and names[0].endswith(f" {cache_version}")
+                    and state["caches"][names[0]] == wanted)
+
+        if not process.poll(WORKER_SECONDS, ready, interval=0.5):
+            raise RoadError(f"the page's worker has not kept the build {cache_version} alone: {json.dumps(state)}")
+        return state
+
+    def stop_server(self):
+        self.server.stop()
+        with socket.socket() as probe:
+            if probe.connect_ex(("127.0.0.1", self.server.port)) == 0:
+                raise RoadError("the server still answers after it was stopped")
+        print(f"the server is stopped: nothing answers on port {self.server.port}", flush=True)
+
+    def visit(self, shot):
+        seconds = self.wait_window(self.open_page())
+        self.browser.screenshot(os.path.join(self.out, shot))
+        print(f"the window is on the page {seconds:.1f} s after the navigation", flush=True)
+
+    def first_visit(self):
+        self.visit("offline-first.png")
+        state = self.worker_state(self.cache_version)
+        print(f"the worker: {json.dumps(state)}", flush=True)
+        errors = self.browser.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
+        manifest = self.browser.cdp("Page.getAppManifest")
+        print(f"installability errors: {json.dumps(errors)}; the manifest's errors: "
+              f"{json.dumps(manifest.get('errors'))}", flush=True)
+        if errors or manifest.get("errors"):
+            raise RoadError("the page cannot be installed as an app")
+
+    def offline_visit(self):
+        self.stop_server()
+        self.visit("offline-second.png")
+        steps.type_both_persons(self, steps.WORKED_EXAMPLE)
+        self.calculate()
+        self.check_chart("chart-offline", steps.WORKED_EXAMPLE)
+
+    def new_build_visit(self):
+        data = b"A new build's copy of this file.\n"
+        cache_version = new_build(self.site, "font-copyright.txt", data)
+        with open(os.path.join(self.site, "service-worker.js"), encoding="utf-8") as file:
+            self.files, (files_version, _) = worker_files(file.read())
+        self.server.start()
+        self.visit("offline-new-build.png")
+        state = self.worker_state(cache_version)
+        versions = set(self.browser.script(PAGE_VERSIONS))
+        print(f"the new build's worker: {json.dumps(state)}; the page asked for its files as {sorted(versions)}",
+              flush=True)
+        if versions != {files_version}:
+            raise RoadError(f"the new build's page asked for files of another build: {sorted(versions)}")
+        self.cache_version = cache_version
+        self.new_data = data
+
+    def new_build_offline(self):
+        self.stop_server()
+        self.visit("offline-new-build-offline.png")
+        got = self.browser.driver.execute_async_script(PAGE_FETCH, "font-copyright.txt")
+        if got != self.new_data.decode():
+            raise RoadError(f"offline, the page's worker gives another build's file: {got[:200]!r}")
+        print("offline, the worker gives the new build's files", flush=True)
+
+    def mixed_build_visit(self):
+        """A server whose files are not all of the build its worker lists, as when it changes during an install: the
+        new worker fails to install, and the kept build stays whole and alone."""
+        new_build(self.site, "COPYING.txt", b"A build whose worker lists this file.\n")
+        with open(os.path.join(self.site, "service-worker.js"), encoding="utf-8") as file:
+            _, (files_version, cache_version) = worker_files(file.read())
+        with open(os.path.join(self.site, "COPYING.txt"), "wb") as file:
+            file.write(b"Another build's file.\n")
+        self.server.start()
+        self.visit("offline-mixed-build.png")
+        asked = f"GET /COPYING.txt?v={files_version} HTTP/1.1"
+        browser.wait_for(lambda: sum(line[0] == asked for line in self.server.requests()) >= 2, WORKER_SECONDS,
+                         "the new worker did not ask for its files, from the browser's cache and then the server")
+        state = self.worker_state(self.cache_version)
+        print(f"the worker of a build the server does not hold whole was not installed: {json.dumps(state)}",
+              flush=True)
+        if any(name.endswith(f" {cache_version}") for name in state["caches"]):
+            raise RoadError("a cache of a build the server does not hold whole was kept")
+
+    def run(self):
+        self.run_steps([
+            ("the first visit: the window, the worker's cache, installable", self.first_visit),
+            ("the server stopped: a second visit, the worked example", self.offline_visit),
+            ("a new build on the server: the next visit takes it whole", self.new_build_visit),
+            ("the server stopped again: the new build", self.new_build_offline),
+            ("a server with files of two builds: the kept build stays", self.mixed_build_visit),
         ])

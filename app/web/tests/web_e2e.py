@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The kondiciogram developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Usage: web_e2e.py page|window|window_scale2 SITE CHART_CHECK OUT_DIR
+# Usage: web_e2e.py page|window|window_scale2|progress|offline SITE CHART_CHECK OUT_DIR
 # SITE is the browser build's served folder (build-web/site), CHART_CHECK the Linux build's e2e_chart_check. The
 # roads are testing/road/browser_road.py's, window_scale2 (the page at devicePixelRatio 2) browser_dense_road.py's;
 # they leave their screenshots and files in OUT_DIR. Without the browser build the road is skipped (exit 77), saying
@@ -15,11 +15,15 @@ import time
 
 from road import browser_dense_road, browser_road, process, steps
 
+ROADS = {"page": browser_road.PageRoad, "window": browser_road.WindowRoad,
+         "window_scale2": browser_dense_road.DenseWindowRoad, "progress": browser_road.ProgressRoad,
+         "offline": browser_road.OfflineRoad}
+
 
 def main():
     process.exit_on_signals()
     parser = argparse.ArgumentParser(description="a road of the browser program")
-    parser.add_argument("road", choices=("page", "window", "window_scale2"))
+    parser.add_argument("road", choices=ROADS)
     parser.add_argument("site")
     parser.add_argument("chart_check")
     parser.add_argument("out")
@@ -35,13 +39,10 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         os.chmod(work, 0o700)
         try:
-            chart_check = os.path.abspath(arguments.chart_check)
-            if arguments.road == "page":
-                road = browser_road.PageRoad(site, out, work)
-            elif arguments.road == "window":
-                road = browser_road.WindowRoad(site, out, work, chart_check)
+            if arguments.road in ("page", "progress"):
+                road = ROADS[arguments.road](site, out, work)
             else:
-                road = browser_dense_road.DenseWindowRoad(site, out, work, chart_check)
+                road = ROADS[arguments.road](site, out, work, os.path.abspath(arguments.chart_check))
             with road:
                 road.run()
         except process.RoadError as error:
