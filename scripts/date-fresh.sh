@@ -15,6 +15,7 @@ stamp=$build/source-date-epoch
 # A new folder has nothing built with another time.
 mkdir -p "$build"
 if [ "$(cat "$stamp" 2>/dev/null)" != "$SOURCE_DATE_EPOCH" ]; then
-  find "$build" -path '*/.rcc/qrc_*.cpp' -delete
+  # Qt 6.4 writes them under .rcc/, Qt 6.8 (the browser's) under .qt/rcc/.
+  find "$build" \( -path '*/.rcc/qrc_*.cpp' -o -path '*/.qt/rcc/qrc_*.cpp' \) -delete
   printf '%s\n' "$SOURCE_DATE_EPOCH" >"$stamp"
 fi
