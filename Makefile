@@ -96,7 +96,7 @@ MONKEY_JOBS ?= $(JOBS)
 MONKEY_SEED ?= $(shell date +%s)
 monkey: configure-sanitize
 	@cmake --build --preset sanitize -j $(JOBS) --target monkey_test
-	@scripts/monkey.sh $(BUILD)-sanitize $(MONKEY_ACTIONS) $(MONKEY_JOBS) $(MONKEY_SEED)
+	@testing/monkey.sh $(BUILD)-sanitize $(MONKEY_ACTIONS) $(MONKEY_JOBS) $(MONKEY_SEED)
 
 fuzz: deps-check
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
@@ -128,7 +128,7 @@ check-windows: windows configure-check
 	@cmake --build $(BUILD) -j $(JOBS) --target e2e_chart_check
 	@JOBS=$(JOBS) scripts/windows-build.sh windows-tests $(WARNINGS)
 	@status=0; ctest --preset windows-tests -j $(JOBS) || status=$$?; \
-	  $(PYTHON) scripts/leftover-processes.py $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD) || status=1; exit $$status
+	  $(PYTHON) testing/leftover-processes.py $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD) || status=1; exit $$status
 
 # Under Wine: the program's start-up and size against a bare static Qt window from the same Qt and flags.
 bench-windows: windows
@@ -156,7 +156,7 @@ run-web: web
 check-web: web configure-check
 	@cmake --build $(BUILD) -j $(JOBS) --target e2e_chart_check
 	@status=0; ctest --preset web || status=$$?; \
-	  $(PYTHON) scripts/leftover-processes.py $(BUILD) || status=1; exit $$status
+	  $(PYTHON) testing/leftover-processes.py $(BUILD) || status=1; exit $$status
 
 # The gzipped .wasm and the first paint in headless Chromium against a bare Qt window of the same Qt and flags,
 # with and without asyncify (docs/performance.md).

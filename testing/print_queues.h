@@ -46,7 +46,7 @@ inline QString CupsTool(const QString& name)
 // refusing, no printed file.
 inline bool ResetPrintQueues(bool withDefault, QString* output)
 {
-    QStringList arguments{QStringLiteral(KONDICIOGRAM_SCRIPTS_DIR "/cups-queues.sh"), CupsDir()};
+    QStringList arguments{QStringLiteral(KONDICIOGRAM_TESTING_DIR "/cups-queues.sh"), CupsDir()};
     if (!withDefault)
         arguments << QStringLiteral("--no-default");
     return Run(QStringLiteral("bash"), arguments, output);
