@@ -64,7 +64,7 @@ check: build-check
 
 # Every benchmark against its floor, one table (Markdown, for docs/performance.md).
 bench: build-check
-	@$(PYTHON) scripts/bench.py $(BUILD)
+	@$(PYTHON) bench/bench.py $(BUILD)
 
 # The Debian package (CPack), and SHA256SUMS beside it; then installed into a fresh Debian root where its window
 # must open (root only). Packaged under umask 022 whatever the caller's, which the package's folders and files would
@@ -133,7 +133,7 @@ check-windows: windows configure-check
 # Under Wine: the program's start-up and size against a bare static Qt window from the same Qt and flags.
 bench-windows: windows
 	@cmake --build $(WINDOWS_BUILD) --target kondiciogram_bare_window
-	@$(PYTHON) scripts/bench-windows.py $(WINDOWS_BUILD)/wine-bench $(WINDOWS_BUILD)/bin/kondiciogram.exe \
+	@$(PYTHON) bench/bench-windows.py $(WINDOWS_BUILD)/wine-bench $(WINDOWS_BUILD)/bin/kondiciogram.exe \
 	  $(WINDOWS_BUILD)/bin/kondiciogram_bare_window.exe
 
 # The browser program (WebAssembly) in $(WEB_BUILD)/site/, a folder of static files that any web server serves, with
