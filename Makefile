@@ -64,7 +64,7 @@ check: build-check
 
 # Every benchmark against its floor, one table (Markdown, for docs/performance.md).
 bench: build-check
-	@$(PYTHON) scripts/bench.py $(BUILD)
+	@$(PYTHON) bench/bench.py $(BUILD)
 
 # The Debian package (CPack), and SHA256SUMS beside it; then installed into a fresh Debian root where its window
 # must open (root only). Packaged under umask 022 whatever the caller's, which the package's folders and files would
@@ -96,7 +96,7 @@ MONKEY_JOBS ?= $(JOBS)
 MONKEY_SEED ?= $(shell date +%s)
 monkey: configure-sanitize
 	@cmake --build --preset sanitize -j $(JOBS) --target monkey_test
-	@scripts/monkey.sh $(BUILD)-sanitize $(MONKEY_ACTIONS) $(MONKEY_JOBS) $(MONKEY_SEED)
+	@testing/monkey.sh $(BUILD)-sanitize $(MONKEY_ACTIONS) $(MONKEY_JOBS) $(MONKEY_SEED)
 
 fuzz: deps-check
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
@@ -128,12 +128,12 @@ check-windows: windows configure-check
 	@cmake --build $(BUILD) -j $(JOBS) --target e2e_chart_check
 	@JOBS=$(JOBS) scripts/windows-build.sh windows-tests $(WARNINGS)
 	@status=0; ctest --preset windows-tests -j $(JOBS) || status=$$?; \
-	  $(PYTHON) scripts/leftover-processes.py $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD) || status=1; exit $$status
+	  $(PYTHON) testing/leftover-processes.py $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD) || status=1; exit $$status
 
 # Under Wine: the program's start-up and size against a bare static Qt window from the same Qt and flags.
 bench-windows: windows
 	@cmake --build $(WINDOWS_BUILD) --target kondiciogram_bare_window
-	@$(PYTHON) scripts/bench-windows.py $(WINDOWS_BUILD)/wine-bench $(WINDOWS_BUILD)/bin/kondiciogram.exe \
+	@$(PYTHON) bench/bench-windows.py $(WINDOWS_BUILD)/wine-bench $(WINDOWS_BUILD)/bin/kondiciogram.exe \
 	  $(WINDOWS_BUILD)/bin/kondiciogram_bare_window.exe
 
 # The browser program (WebAssembly) in $(WEB_BUILD)/site/, a folder of static files that any web server serves, with
@@ -157,7 +157,7 @@ run-web: web
 check-web: web configure-check
 	@cmake --build $(BUILD) -j $(JOBS) --target e2e_chart_check
 	@status=0; ctest --preset web || status=$$?; \
-	  $(PYTHON) scripts/leftover-processes.py $(BUILD) || status=1; exit $$status
+	  $(PYTHON) testing/leftover-processes.py $(BUILD) || status=1; exit $$status
 
 # The compressed .wasm and the first paint in headless Chromium against a bare Qt window of the same Qt and flags,
 # with and without asyncify; the program over emulated slow links, a first visit's bytes, and a second visit from

@@ -222,7 +222,7 @@ long long StatusKb(const char* field)
 }
 
 // Besides the table: the process's size before its first dialog opened and its peak over every dialog and
-// preview of the run, on stderr, for scripts/bench.py.
+// preview of the run, on stderr, for bench/bench.py.
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);

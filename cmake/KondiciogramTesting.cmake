@@ -8,6 +8,8 @@ set(KONDICIOGRAM_TEST_RUNTIME_DIR ${CMAKE_BINARY_DIR}/xdg-runtime)
 file(MAKE_DIRECTORY ${KONDICIOGRAM_TEST_RUNTIME_DIR})
 file(CHMOD ${KONDICIOGRAM_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(KONDICIOGRAM_SCRIPTS_DIR ${PROJECT_SOURCE_DIR}/scripts)
+# The services the tests run: the private print scheduler, the Wine sessions, the wrappers, the leftover check.
+set(KONDICIOGRAM_TESTING_DIR ${PROJECT_SOURCE_DIR}/testing)
 # The roads are Python on Debian's own interpreter, the one its accessibility bindings are built for. They reach
 # the road driver (testing/road) through PYTHONPATH, which every test gets.
 find_program(KONDICIOGRAM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
@@ -60,7 +62,7 @@ endfunction()
 #     [GTEST]                                     <name> is a GoogleTest program: one entry per case
 #     [QT]                                        on Qt's offscreen platform
 #     [CUPS [NO_DEFAULT]]                         against a private print scheduler of its own (with-cups.sh)
-#     [WRAPPER <script>]                          run through scripts/<script>, e.g. with-small-mounts.sh
+#     [WRAPPER <script>]                          run through testing/<script>, e.g. with-small-mounts.sh
 #     [WINE_SESSION <session>]                    Windows: in that Wine session (kondiciogram_add_wine_session)
 #     [SETUP <fixture>] [CLEANUP <fixture>]       the set-up or the clean-up of a CTest fixture
 #     [FIXTURES <fixture>...] [LOCKS <lock>...]   the fixtures it needs; the resources it holds alone
@@ -74,7 +76,7 @@ endfunction()
 # 77 and is reported as skipped, with its reason. Printing tests without CUPS see no scheduler at all, so that
 # the machine's own printers never get a job. In the Windows build every entry has the label windows, and a
 # program of the build runs under Wine in the shared session unless it names another: the emulator
-# (scripts/wine-session.py run) finds the session through KONDICIOGRAM_WINE_SESSION.
+# (testing/wine-session.py run) finds the session through KONDICIOGRAM_WINE_SESSION.
 function(kondiciogram_add_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "QT;CUPS;NO_DEFAULT;GTEST" "TIMEOUT;WRAPPER;WINE_SESSION;SETUP;CLEANUP"
                         "PLATFORMS;SOURCES;LINK;COMMAND;ENVIRONMENT;LABELS;FIXTURES;LOCKS")
@@ -95,7 +97,7 @@ function(kondiciogram_add_test name)
   if(arg_SOURCES)
     add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE ${arg_LINK})
-    target_compile_definitions(${name} PRIVATE KONDICIOGRAM_SCRIPTS_DIR="${KONDICIOGRAM_SCRIPTS_DIR}")
+    target_compile_definitions(${name} PRIVATE KONDICIOGRAM_TESTING_DIR="${KONDICIOGRAM_TESTING_DIR}")
     kondiciogram_target_warnings(${name})
   endif()
   set(command ${arg_COMMAND})
@@ -112,14 +114,14 @@ function(kondiciogram_add_test name)
   endif()
   set(wrapper)
   if(arg_WRAPPER)
-    list(APPEND wrapper ${KONDICIOGRAM_SCRIPTS_DIR}/${arg_WRAPPER})
+    list(APPEND wrapper ${KONDICIOGRAM_TESTING_DIR}/${arg_WRAPPER})
   endif()
   if(arg_CUPS)
     set(cups ${CMAKE_CURRENT_BINARY_DIR}/cups-${name})
     if(arg_NO_DEFAULT)
       list(APPEND cups --no-default)
     endif()
-    list(PREPEND wrapper ${KONDICIOGRAM_SCRIPTS_DIR}/with-cups.sh ${cups} --)
+    list(PREPEND wrapper ${KONDICIOGRAM_TESTING_DIR}/with-cups.sh ${cups} --)
   else()
     list(APPEND environment CUPS_SERVER=${CMAKE_CURRENT_BINARY_DIR}/no-scheduler-here.sock)
   endif()
@@ -244,11 +246,11 @@ function(kondiciogram_add_wine_session session)
     list(APPEND options --cups ${cups})
     set(scheduler FIXTURES cups_${session})
     kondiciogram_add_test(cups_start.${session} PLATFORMS windows SETUP cups_${session}
-                          COMMAND bash ${KONDICIOGRAM_SCRIPTS_DIR}/cups-start.sh ${cups})
+                          COMMAND bash ${KONDICIOGRAM_TESTING_DIR}/cups-start.sh ${cups})
     kondiciogram_add_test(cups_stop.${session} PLATFORMS windows CLEANUP cups_${session}
-                          COMMAND bash ${KONDICIOGRAM_SCRIPTS_DIR}/cups-stop.sh ${cups})
+                          COMMAND bash ${KONDICIOGRAM_TESTING_DIR}/cups-stop.sh ${cups})
   endif()
-  set(session_script ${KONDICIOGRAM_PYTHON} -B ${KONDICIOGRAM_SCRIPTS_DIR}/wine-session.py)
+  set(session_script ${KONDICIOGRAM_PYTHON} -B ${KONDICIOGRAM_TESTING_DIR}/wine-session.py)
   kondiciogram_add_test(wine_session.${session}_start PLATFORMS windows SETUP wine_${session} ${scheduler}
                         TIMEOUT ${KONDICIOGRAM_WINE_PREFIX_SECONDS}
                         COMMAND ${session_script} start ${folder} ${options})
@@ -259,7 +261,7 @@ endfunction()
 # After the tests, none of the build's programs may still run: a test stops what it starts. The clean-up of the
 # fixture every test requires, so that ctest checks it as make check does, whichever tests it runs.
 kondiciogram_add_test(leftover_processes PLATFORMS linux CLEANUP leftover_processes
-                      COMMAND ${KONDICIOGRAM_PYTHON} -B ${KONDICIOGRAM_SCRIPTS_DIR}/leftover-processes.py ${CMAKE_BINARY_DIR})
+                      COMMAND ${KONDICIOGRAM_PYTHON} -B ${KONDICIOGRAM_TESTING_DIR}/leftover-processes.py ${CMAKE_BINARY_DIR})
 
 # The session of the cross-built tests, which run one program after another on its desktop, the window tests
 # one at a time (windows_desktop).

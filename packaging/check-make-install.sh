@@ -13,7 +13,7 @@ top=$1
 build=$(cd "$2" && pwd)
 stage=$3
 version=$4
-. "$top/scripts/lib.sh"
+. "$top/testing/lib.sh"
 require_tools check-make-install make man || exit 1
 
 failures=0

@@ -21,7 +21,7 @@
 # Needs root (debootstrap, chroot, mount). Every wait is bounded; mounts and processes started
 # here are cleaned up on any exit.
 set -euo pipefail
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../testing/lib.sh"
 
 die() { echo "check-package: $*" >&2; exit 1; }
 log() { echo "check-package: $*"; }

@@ -7,7 +7,7 @@
 # reuse leaves out what git ignores, the build folders among it, only in a git work tree that git can read;
 # anywhere else it would lint the build output too, so the check is skipped there, with that reason.
 set -euo pipefail
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../testing/lib.sh"
 source_dir=$1
 require_tools "FAILED: reuse-lint" reuse || exit 1
 if ! command -v git >/dev/null || ! git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then

@@ -1,4 +1,4 @@
-// The private print scheduler a test runs against (scripts/with-cups.sh): its queues, its output and its end.
+// The private print scheduler a test runs against (testing/with-cups.sh): its queues, its output and its end.
 // SPDX-FileCopyrightText: 2026 The kondiciogram developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
@@ -19,7 +19,7 @@ namespace kondiciogram::test {
 inline const QString AcceptingQueue = QStringLiteral("kondiciogram-test");
 inline const QString RefusingQueue = QStringLiteral("kondiciogram-refusing");
 
-// Empty outside scripts/with-cups.sh.
+// Empty outside testing/with-cups.sh.
 inline QString CupsDir()
 {
     return qEnvironmentVariable("KONDICIOGRAM_CUPS_DIR");
@@ -46,7 +46,7 @@ inline QString CupsTool(const QString& name)
 // refusing, no printed file.
 inline bool ResetPrintQueues(bool withDefault, QString* output)
 {
-    QStringList arguments{QStringLiteral(KONDICIOGRAM_SCRIPTS_DIR "/cups-queues.sh"), CupsDir()};
+    QStringList arguments{QStringLiteral(KONDICIOGRAM_TESTING_DIR "/cups-queues.sh"), CupsDir()};
     if (!withDefault)
         arguments << QStringLiteral("--no-default");
     return Run(QStringLiteral("bash"), arguments, output);

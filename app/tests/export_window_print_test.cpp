@@ -42,7 +42,7 @@ private:
 
 void ExportWindowPrintTest::initTestCase()
 {
-    QVERIFY2(!CupsDir().isEmpty(), "run this test through scripts/with-cups.sh");
+    QVERIFY2(!CupsDir().isEmpty(), "run this test through testing/with-cups.sh");
 }
 
 void ExportWindowPrintTest::init()

@@ -131,7 +131,7 @@ class Session:
                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d", LANG=self.lang)
             env.pop("QT_QPA_PLATFORM", None)
             if self.cups_dir:
-                # As scripts/with-cups.sh gives it to its command.
+                # As testing/with-cups.sh gives it to its command.
                 with open(os.path.join(self.cups_dir, "server"), encoding="utf-8") as server:
                     env.update(CUPS_SERVER=server.read().strip(), KONDICIOGRAM_CUPS_DIR=self.cups_dir,
                                KONDICIOGRAM_CUPS_OUTPUT=os.path.join(self.cups_dir, "output"))

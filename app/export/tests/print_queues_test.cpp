@@ -32,7 +32,7 @@ private slots:
 
 void PrintQueuesTest::initTestCase()
 {
-    QVERIFY2(!CupsDir().isEmpty(), "run this test through scripts/with-cups.sh");
+    QVERIFY2(!CupsDir().isEmpty(), "run this test through testing/with-cups.sh");
 }
 
 // Every case starts from the queues as the scheduler set them up, whatever the case before changed.

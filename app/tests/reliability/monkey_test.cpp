@@ -115,7 +115,7 @@ void DropOffscreenSizeHints(QtMsgType type, const QMessageLogContext& context, c
 void MonkeyTest::initTestCase()
 {
     qtTestHandler = qInstallMessageHandler(DropOffscreenSizeHints);
-    QVERIFY2(!CupsDir().isEmpty(), "run this test through scripts/with-cups.sh: Tlac prints on its queue");
+    QVERIFY2(!CupsDir().isEmpty(), "run this test through testing/with-cups.sh: Tlac prints on its queue");
 }
 
 void MonkeyTest::Act(qint64 index, std::deque<QString>& log)

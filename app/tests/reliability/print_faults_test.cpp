@@ -23,7 +23,7 @@ private slots:
 
 void PrintFaultsTest::initTestCase()
 {
-    QVERIFY2(!CupsDir().isEmpty(), "run this test through scripts/with-cups.sh");
+    QVERIFY2(!CupsDir().isEmpty(), "run this test through testing/with-cups.sh");
     QCOMPARE(QPrinterInfo::defaultPrinterName(), AcceptingQueue);
 }
 

@@ -22,7 +22,7 @@ import sys
 
 # As the emulator it runs where no PYTHONPATH names the road driver, and it writes no byte code into the tree.
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), os.pardir, "testing"))
+sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
 
 from road import process, wine  # noqa: E402 pylint: disable=wrong-import-position
 from road.process import RoadError  # noqa: E402 pylint: disable=wrong-import-position
