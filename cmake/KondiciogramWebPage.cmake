@@ -1,7 +1,7 @@
 # The browser program's page: a folder of static files, the page, the program's .js and .wasm, Qt's loader, the icon.
 # SPDX-FileCopyrightText: 2026 The kondiciogram developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Included where it is needed; its variable is the including folder's, so it has no include guard.
+# Included once, by the top folder of the browser build: its variables are then every folder's below it.
 
 # The program's own link options, which the benchmarks' floor is linked with too. No asyncify: the window opens its
 # boxes with QDialog::open (app/modal_run.h), and nothing else waits in an event loop of its own; the floor links it
