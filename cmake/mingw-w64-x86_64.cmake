@@ -8,9 +8,12 @@ set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
-# Libraries, headers and CMake packages come from the MinGW sysroot and from the prefixes named on the command
-# line (the static Qt and libjpeg-turbo); the programs that run during the build are the host's.
-list(APPEND CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+# Libraries, headers and CMake packages come from the static Qt and libjpeg-turbo of scripts/static-deps.sh and from
+# the MinGW sysroot; the programs that run during the build are the host's. The two prefixes are cache variables,
+# which scripts/windows-build.sh gives and the build folder keeps, so that the preset alone configures it again; the
+# builds of those libraries themselves, and CMake's test projects, have none.
+list(APPEND CMAKE_FIND_ROOT_PATH ${KONDICIOGRAM_QT_PREFIX} ${KONDICIOGRAM_JPEG_PREFIX} /usr/x86_64-w64-mingw32)
+list(APPEND CMAKE_PREFIX_PATH ${KONDICIOGRAM_QT_PREFIX} ${KONDICIOGRAM_JPEG_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

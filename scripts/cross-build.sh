@@ -6,8 +6,9 @@
 # Usage: scripts/cross-build.sh PLATFORM PRESET|BUILD_DIR [CMAKE_OPTION...] [-- TARGET...]
 # PLATFORM is windows (MinGW-w64) or web (emscripten); scripts/windows-build.sh and scripts/web-build.sh call it.
 # Builds (once) the static Qt and libjpeg-turbo with static-deps.sh PLATFORM, names them to the presets in
-# KONDICIOGRAM_QT_PREFIX and KONDICIOGRAM_JPEG_PREFIX, then configures with the preset, or with the platform's
-# own preset (named PLATFORM) in another folder (a path), and builds: every target, or the ones named after --.
+# KONDICIOGRAM_QT_PREFIX and KONDICIOGRAM_JPEG_PREFIX (for Windows as cache variables, which the build folder keeps,
+# for the browser in the environment), then configures with the preset, or with the platform's own preset (named
+# PLATFORM) in another folder (a path), and builds: every target, or the ones named after --.
 # WERROR=ON in the environment makes warnings errors, as make does. The browser's build runs whole in its Debian 13
 # root (scripts/web-root.sh), which this script enters by itself, with the build folder bound there.
 set -euo pipefail
@@ -45,9 +46,15 @@ KONDICIOGRAM_JPEG_PREFIX=$(awk '$1 == "jpeg" { print $2 }' <<<"$prefixes")
 KONDICIOGRAM_FREETYPE_PREFIX=$(awk '$1 == "freetype" { print $2 }' <<<"$prefixes")
 [ -n "$KONDICIOGRAM_QT_PREFIX" ] && [ -n "$KONDICIOGRAM_JPEG_PREFIX" ] ||
   { echo "$platform-build: static-deps.sh named no prefixes" >&2; exit 1; }
-export KONDICIOGRAM_QT_PREFIX KONDICIOGRAM_JPEG_PREFIX KONDICIOGRAM_FREETYPE_PREFIX
 # The cache's folders, which name the builder's home, become the fixed prefixes the libraries were configured for.
 options+=("-DKONDICIOGRAM_PREFIX_MAP=$(awk '{ printf "%s%s=%s", sep, $2, $3; sep = ";" }' <<<"$prefixes")")
+if [ "$platform" = windows ]; then
+  # Cache variables, which the build folder keeps: a later `cmake --preset` needs no environment of ours.
+  options+=("-DKONDICIOGRAM_QT_PREFIX=$KONDICIOGRAM_QT_PREFIX" "-DKONDICIOGRAM_JPEG_PREFIX=$KONDICIOGRAM_JPEG_PREFIX")
+else
+  # The browser's preset reads them from the environment: its toolchain file is in the Qt prefix.
+  export KONDICIOGRAM_QT_PREFIX KONDICIOGRAM_JPEG_PREFIX KONDICIOGRAM_FREETYPE_PREFIX
+fi
 if [ "$platform" = web ]; then
   # Qt's CMake files want an emscripten SDK's folder, which the root has (EMSDK, set by web-root.sh), and
   # emscripten's JavaScript optimiser needs Debian's acorn, which Node finds only there.
