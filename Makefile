@@ -164,7 +164,7 @@ check-web: web configure-check
 # the page's worker with the server stopped (docs/performance.md).
 bench-web: web deps-check
 	@JOBS=$(JOBS) scripts/web-build.sh web $(WARNINGS) -- kondiciogram_bench_pages
-	@$(PYTHON) scripts/bench-web.py $(WEB_BUILD)
+	@$(PYTHON) bench/bench-web.py $(WEB_BUILD)
 
 # The package, the Windows program, its ZIP and installer and the browser program built a second time, in a clone
 # two folders deeper, later, with another time zone, locale, umask and number of jobs: every byte the same, and no

@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 
+#include "background.h"
 #include "command_line.h"
 #include "font_engine.h"
 #include "form1.h"
@@ -14,6 +15,8 @@ int main(int argc, char* argv[])
         return *exitCode;
     kondiciogram::ChooseFontEngine(argc, argv);
     QApplication application(argc, argv);
+    // After the application, which makes this thread Qt's main one; the window's fonts and controls take longer.
+    kondiciogram::StartLoadingBackground();
     kondiciogram::InstallQtTranslations(application);
     // Lets Wayland desktops tie the window to its launcher and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("kondiciogram"));

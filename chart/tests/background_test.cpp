@@ -12,6 +12,7 @@
 #include <array>
 #include <vector>
 
+#include "background.h"
 #include "table_row.h"
 
 using kondiciogram::test::AddRow;
@@ -515,6 +516,17 @@ private slots:
                 if (image.pixelIndex(x, y) != IndexAt(x, y))
                     QFAIL(qPrintable(QStringLiteral("(%1, %2) differs").arg(x).arg(y)));
         QVERIFY(image.save(QStringLiteral(KONDICIOGRAM_BACKGROUND_PNG), "PNG"));
+    }
+
+    // The program reads the embedded copy with the BMP reader alone, on a thread of its own while its window is
+    // set up: the same pixels and palette, and the same picture for every later caller.
+    void embeddedCopyReadOnItsThreadIsTheFile()
+    {
+        StartLoadingBackground();
+        const QImage& image = Background();
+        QCOMPARE(image.format(), QImage::Format_Indexed8);
+        QCOMPARE(image, QImage(QStringLiteral(KONDICIOGRAM_BACKGROUND_BMP)));
+        QCOMPARE(&Background(), &image);
     }
 };
 
