@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -41,6 +42,20 @@ namespace {
 bool SelectsOnEntry(Qt::FocusReason reason)
 {
     return reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+bool IsDigit(const QString& typed)
+{
+    return typed.size() == 1 && typed[0] >= QLatin1Char('0') && typed[0] <= QLatin1Char('9');
+}
+
+// A typed character may reach a field as an input method's text rather than as a key: Qt 6.8's browser platform
+// sends every one so, whatever the field takes. One character that way is a typed one, for the digit filter; longer
+// text is a paste, which the filter leaves alone, as it leaves a paste alone on the desktop.
+bool RefusedTypedText(const QInputMethodEvent& input)
+{
+    const QString& text = input.commitString();
+    return input.preeditString().isEmpty() && text.toUcs4().size() == 1 && !IsDigit(text);
 }
 
 bool IsEnter(const QKeyEvent& key)
@@ -211,6 +226,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
                 button->click();
             return true;
         }
+    } else if (event->type() == QEvent::InputMethod && DateFields.contains(watched)) {
+        if (RefusedTypedText(*static_cast<QInputMethodEvent*>(event)))
+            return true;
     } else if (event->type() == QEvent::MouseButtonPress && PressTakenByBox) {
         // The press whose move of the focus out of a date field ended in the box about its number: the box took
         // the button's release, so the press would leave the control held down.
@@ -255,8 +273,7 @@ bool TForm1::DateFieldKeyPress(QObject* Sender, const QKeyEvent& Key)
     const QString typed = TypedCharacter(Key);
     if (typed.isEmpty())
         return false;
-    const bool digit = typed.size() == 1 && typed[0] >= QLatin1Char('0') && typed[0] <= QLatin1Char('9');
-    return !digit && typed != QLatin1String("\b");
+    return !IsDigit(typed) && typed != QLatin1String("\b");
 }
 
 bool TForm1::NameFieldKeyPress(QObject* Sender, const QKeyEvent& Key)
