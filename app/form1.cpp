@@ -141,7 +141,7 @@ void TForm1::CreateControls()
         const auto& fields = controls.fields[person];
         for (std::size_t i = 0; i < FieldKinds.size(); ++i) {
             const TFieldLayout& kind = FieldKinds[i];
-            fields[i]->setAccessibleName(tr(kind.spokenName) + tr(box.spokenSuffix));
+            fields[i]->setAccessibleName(FieldSpokenName(person, i));
             fields[i]->setAccessibleDescription(tr(kind.description));
             if (kind.date) {
                 MakeDateField(fields[i]);
