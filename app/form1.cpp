@@ -6,6 +6,7 @@
 #include <array>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCompleter>
 #include <QDir>
@@ -350,6 +351,12 @@ void TForm1::SpustClick()
     Image->SetChart(ChartImage.Pixels(), ResultChart(), description);
     Novy->setAccessibleDescription(description);
     SetMode(TMode::Result);
+#ifdef Q_OS_WASM
+    // In the browser the focus on Novy vypocet changes only what the page's keyboard element says, which a screen
+    // reader need not read out: the result is announced besides. On the desktop the focus event reads it.
+    QAccessibleAnnouncementEvent announcement(Image, description);
+    QAccessible::updateAccessibility(&announcement);
+#endif
 }
 
 void TForm1::NovyClick()
