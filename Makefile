@@ -155,7 +155,7 @@ run-web: web
 # link, the page offline from its worker, and the served folder's copies and sums. CTest's label web, which
 # make check leaves out (CMakePresets.json's test preset web).
 check-web: web configure-check
-	@cmake --build $(BUILD) -j $(JOBS) --target e2e_chart_check
+	@cmake --build $(BUILD) -j $(JOBS) --target e2e_chart_check window_spoken_texts
 	@status=0; ctest --preset web || status=$$?; \
 	  $(PYTHON) testing/leftover-processes.py $(BUILD) || status=1; exit $$status
 

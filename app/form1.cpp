@@ -6,12 +6,14 @@
 #include <array>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -41,6 +43,20 @@ namespace {
 bool SelectsOnEntry(Qt::FocusReason reason)
 {
     return reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+bool IsDigit(const QString& typed)
+{
+    return typed.size() == 1 && typed[0] >= QLatin1Char('0') && typed[0] <= QLatin1Char('9');
+}
+
+// A typed character may reach a field as an input method's text rather than as a key: Qt 6.8's browser platform
+// sends every one so, whatever the field takes. One character that way is a typed one, for the digit filter; longer
+// text is a paste, which the filter leaves alone, as it leaves a paste alone on the desktop.
+bool RefusedTypedText(const QInputMethodEvent& input)
+{
+    const QString& text = input.commitString();
+    return input.preeditString().isEmpty() && text.toUcs4().size() == 1 && !IsDigit(text);
 }
 
 bool IsEnter(const QKeyEvent& key)
@@ -126,7 +142,7 @@ void TForm1::CreateControls()
         const auto& fields = controls.fields[person];
         for (std::size_t i = 0; i < FieldKinds.size(); ++i) {
             const TFieldLayout& kind = FieldKinds[i];
-            fields[i]->setAccessibleName(tr(kind.spokenName) + tr(box.spokenSuffix));
+            fields[i]->setAccessibleName(FieldSpokenName(person, i));
             fields[i]->setAccessibleDescription(tr(kind.description));
             if (kind.date) {
                 MakeDateField(fields[i]);
@@ -211,6 +227,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
                 button->click();
             return true;
         }
+    } else if (event->type() == QEvent::InputMethod && DateFields.contains(watched)) {
+        if (RefusedTypedText(*static_cast<QInputMethodEvent*>(event)))
+            return true;
     } else if (event->type() == QEvent::MouseButtonPress && PressTakenByBox) {
         // The press whose move of the focus out of a date field ended in the box about its number: the box took
         // the button's release, so the press would leave the control held down.
@@ -255,8 +274,7 @@ bool TForm1::DateFieldKeyPress(QObject* Sender, const QKeyEvent& Key)
     const QString typed = TypedCharacter(Key);
     if (typed.isEmpty())
         return false;
-    const bool digit = typed.size() == 1 && typed[0] >= QLatin1Char('0') && typed[0] <= QLatin1Char('9');
-    return !digit && typed != QLatin1String("\b");
+    return !IsDigit(typed) && typed != QLatin1String("\b");
 }
 
 bool TForm1::NameFieldKeyPress(QObject* Sender, const QKeyEvent& Key)
@@ -333,6 +351,12 @@ void TForm1::SpustClick()
     Image->SetChart(ChartImage.Pixels(), ResultChart(), description);
     Novy->setAccessibleDescription(description);
     SetMode(TMode::Result);
+#ifdef Q_OS_WASM
+    // In the browser the focus on Novy vypocet changes only what the page's keyboard element says, which a screen
+    // reader need not read out: the result is announced besides. On the desktop the focus event reads it.
+    QAccessibleAnnouncementEvent announcement(Image, description);
+    QAccessible::updateAccessibility(&announcement);
+#endif
 }
 
 void TForm1::NovyClick()

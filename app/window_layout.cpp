@@ -25,6 +25,11 @@ QString WindowText(const char* text)
 
 } // namespace
 
+QString FieldSpokenName(std::size_t person, std::size_t kind)
+{
+    return WindowText(FieldKinds[kind].spokenName) + WindowText(PersonBoxes[person].spokenSuffix);
+}
+
 TWindowControls CreateWindowControls(QWidget& window)
 {
     window.setWindowTitle(QString(WindowTitleLength, QLatin1Char('x')));

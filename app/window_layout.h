@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 #include <array>
 
@@ -199,6 +200,9 @@ struct TWindowControls {
     std::array<std::array<QLabel*, FieldKinds.size()>, PersonCount> labels{}; // null where a field has no label
     std::array<QPushButton*, Buttons.size()> buttons{};
 };
+
+// What a screen reader calls a person's field of a kind: the kind's spoken name, then the person's suffix.
+QString FieldSpokenName(std::size_t person, std::size_t kind);
 
 // Gives `window` its title, font, size and place, and makes every control of the description on it, shown as
 // in input mode. The pictures are the caller's: the window's view of the chart is its own kind of control.

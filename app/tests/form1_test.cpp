@@ -39,6 +39,8 @@ private slots:
 
     void typedKeys_data();
     void typedKeys();
+    void typedAsInputText_data();
+    void typedAsInputText();
     void editingKeysStillWork();
 
     void normaliseOnExit_data();
@@ -293,6 +295,40 @@ void Form1Test::typedKeys()
 
     Focus(qPrintable(field));
     TypeKeys(keys);
+    QCOMPARE(Field(qPrintable(field))->text(), expected);
+    QCOMPARE(FocusedName(), field);
+}
+
+// Where the platform hands typed characters to the field as an input method's text (the browser's Qt), one
+// commit a character, the digit filter holds as for keys; a longer commit is a paste, which it leaves alone.
+void Form1Test::typedAsInputText_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("commits");
+    QTest::addColumn<QString>("expected");
+
+    AddRow("digits", "Input1", QStringList{"1", "2"}, "12");
+    AddRow("letters", "Input1", QStringList{"a", "1", "Z", "b", "2"}, "12");
+    AddRow("accented letters", "Input3",
+           QStringList{"1", QString::fromUtf8("\u00e9"), "9", QString::fromUtf8("\u010d"), "7"}, "197");
+    AddRow("letter outside the BMP", "Input2", QStringList{"1", QString::fromUtf8("\U0001d400"), "1"}, "11");
+    AddRow("space and minus", "Input4", QStringList{"-", "5", " "}, "5");
+    AddRow("a paste at once", "Input5", QStringList{"1a"}, "1a");
+    AddRow("name keeps everything", "Prvy_meno", QStringList{"J", "2", "|", "#", " ", "x"}, "J2|# x");
+}
+
+void Form1Test::typedAsInputText()
+{
+    QFETCH(QString, field);
+    QFETCH(QStringList, commits);
+    QFETCH(QString, expected);
+
+    Focus(qPrintable(field));
+    for (const QString& text : commits) {
+        QInputMethodEvent input;
+        input.setCommitString(text);
+        QApplication::sendEvent(Field(qPrintable(field)), &input);
+    }
     QCOMPARE(Field(qPrintable(field))->text(), expected);
     QCOMPARE(FocusedName(), field);
 }

@@ -15,6 +15,8 @@ LEFT_FOR_PEOPLE = (".png", ".jpg", ".pdf")
 # The first person's day, month, year, name and maiden name, then the second person's.
 WORKED_EXAMPLE = ("12", "5", "1970", "Jan Novak", "", "3", "11", "1972", "Eva Novakova", "Kovacova")
 FIELD_COUNT = len(WORKED_EXAMPLE)
+# What the worked example's result says besides the time: its percentages and two of its ratings.
+WORKED_EXAMPLE_RESULT = ("19%", "21%", "28%", "9%", "Pomerne nizka zhoda", "Extremne mala zhoda")
 # The worked example with the second person born a day later.
 CORRECTED = WORKED_EXAMPLE[:5] + ("4",) + WORKED_EXAMPLE[6:]
 # A day February never has, in the first person's day and month.

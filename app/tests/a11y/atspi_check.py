@@ -76,7 +76,6 @@ FIRST, SECOND = "prvá osoba", "druhá osoba"
 FIELDS = [f"{what}, {person}" for person in (FIRST, SECOND)
           for what in ("Deň narodenia", "Mesiac narodenia", "Rok narodenia", "Meno a priezvisko", "Rodné priezvisko")]
 BUTTONS = ["Prepočítaj", "Tlač", "Nový výpočet", "Ulož"]
-RESULT_PARTS = ["19%", "21%", "28%", "9%", "Pomerne nizka zhoda", "Extremne mala zhoda"]
 
 FINDINGS = process.Findings()
 failures = FINDINGS.failures
@@ -212,7 +211,7 @@ try:
     announced = events[before:before + 1]
     if check(announced, "an announcement after the calculation"):
         role, name, description, _ = announced[0]
-        for part in RESULT_PARTS:
+        for part in steps.WORKED_EXAMPLE_RESULT:
             check(part in name + " " + description, f"the announcement holds {part!r}: {name!r} {description!r}")
         check("Spracované o" in description, f"the announcement holds the time of processing: {description!r}")
 

@@ -2,22 +2,23 @@
 # SPDX-FileCopyrightText: 2026 The kondiciogram developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Usage: web_e2e.py page|window|window_scale2|progress|offline SITE CHART_CHECK OUT_DIR
-# SITE is the browser build's served folder (build-web/site), CHART_CHECK the Linux build's e2e_chart_check. The
-# roads are testing/road/browser_road.py's, window_scale2 (the page at devicePixelRatio 2) browser_dense_road.py's;
-# they leave their screenshots and files in OUT_DIR. Without the browser build the road is skipped (exit 77), saying
-# so.
+# Usage: web_e2e.py page|window|window_scale2|progress|offline|accessibility SITE TOOL OUT_DIR
+# SITE is the browser build's served folder (build-web/site), TOOL the Linux build's e2e_chart_check, or for the
+# accessibility road its window_spoken_texts. The roads are testing/road/browser_road.py's, window_scale2 (the page
+# at devicePixelRatio 2) browser_dense_road.py's, accessibility (Chromium's accessibility tree)
+# browser_a11y_road.py's; they leave their screenshots and files in OUT_DIR. Without the browser build the road is
+# skipped (exit 77), saying so.
 import argparse
 import os
 import sys
 import tempfile
 import time
 
-from road import browser_dense_road, browser_road, process, steps
+from road import browser_a11y_road, browser_dense_road, browser_road, process, steps
 
 ROADS = {"page": browser_road.PageRoad, "window": browser_road.WindowRoad,
          "window_scale2": browser_dense_road.DenseWindowRoad, "progress": browser_road.ProgressRoad,
-         "offline": browser_road.OfflineRoad}
+         "offline": browser_road.OfflineRoad, "accessibility": browser_a11y_road.AccessibilityRoad}
 
 
 def main():
@@ -25,7 +26,7 @@ def main():
     parser = argparse.ArgumentParser(description="a road of the browser program")
     parser.add_argument("road", choices=ROADS)
     parser.add_argument("site")
-    parser.add_argument("chart_check")
+    parser.add_argument("tool")
     parser.add_argument("out")
     arguments = parser.parse_args()
     site, out = os.path.abspath(arguments.site), os.path.abspath(arguments.out)
@@ -42,7 +43,7 @@ def main():
             if arguments.road in ("page", "progress"):
                 road = ROADS[arguments.road](site, out, work)
             else:
-                road = ROADS[arguments.road](site, out, work, os.path.abspath(arguments.chart_check))
+                road = ROADS[arguments.road](site, out, work, os.path.abspath(arguments.tool))
             with road:
                 road.run()
         except process.RoadError as error:
