@@ -153,11 +153,10 @@ run-web: web
 # The browser program in Debian's Chromium, headless, through WebDriver: its road against the chart and the JPEG
 # that the Linux build draws and encodes (e2e_chart_check), the page itself, the print, the progress bar on a slow
 # link, the page offline from its worker, and the served folder's copies and sums. CTest's label web, which
-# make check leaves out (CMakePresets.json's test preset web).
+# make check leaves out (CMakePresets.json's test preset web); its clean-up is the leftover check, as make check's.
 check-web: web configure-check
 	@cmake --build $(BUILD) -j $(JOBS) --target e2e_chart_check window_spoken_texts
-	@status=0; ctest --preset web || status=$$?; \
-	  $(PYTHON) testing/leftover-processes.py $(BUILD) || status=1; exit $$status
+	@ctest --preset web
 
 # The compressed .wasm and the first paint in headless Chromium against a bare Qt window of the same Qt and flags,
 # with and without asyncify; the program over emulated slow links, a first visit's bytes, and a second visit from
