@@ -47,7 +47,8 @@ KONDICIOGRAM_FREETYPE_PREFIX=$(awk '$1 == "freetype" { print $2 }' <<<"$prefixes
 [ -n "$KONDICIOGRAM_QT_PREFIX" ] && [ -n "$KONDICIOGRAM_JPEG_PREFIX" ] ||
   { echo "$platform-build: static-deps.sh named no prefixes" >&2; exit 1; }
 # The cache's folders, which name the builder's home, become the fixed prefixes the libraries were configured for.
-options+=("-DKONDICIOGRAM_PREFIX_MAP=$(awk '{ printf "%s%s=%s", sep, $2, $3; sep = ";" }' <<<"$prefixes")")
+map=$(awk '{ printf "%s%s=%s", sep, $2, $3; sep = ";" }' <<<"$prefixes")
+options+=("-DKONDICIOGRAM_PREFIX_MAP=$map")
 if [ "$platform" = windows ]; then
   # Cache variables, which the build folder keeps: a later `cmake --preset` needs no environment of ours.
   options+=("-DKONDICIOGRAM_QT_PREFIX=$KONDICIOGRAM_QT_PREFIX" "-DKONDICIOGRAM_JPEG_PREFIX=$KONDICIOGRAM_JPEG_PREFIX")
@@ -63,8 +64,27 @@ if [ "$platform" = web ]; then
 fi
 
 cd "$top"
+# A folder configured against another build of a cached library (a patch or a version renames its folder) keeps the
+# old one in what CMake does not look at again: the toolchain file its first configure read, the packages it found.
+# Such a folder is configured afresh: the map of the prefixes it was configured with, or the Qt it found, says which.
+folder=${build:-$(python3 - "$top/CMakePresets.json" "$preset" <<'PRESET'
+import json, sys
+presets = {p["name"]: p for p in json.load(open(sys.argv[1]))["configurePresets"]}
+preset = presets[sys.argv[2]]
+while "binaryDir" not in preset:
+    preset = presets[preset["inherits"]]
+print(preset["binaryDir"].replace("${sourceDir}", sys.argv[1].rsplit("/", 1)[0]))
+PRESET
+)}
+fresh=()
+found_qt=$(sed -n 's/^Qt6_DIR:PATH=//p' "$folder/CMakeCache.txt" 2>/dev/null)
+if [ -f "$folder/CMakeCache.txt" ] && { ! grep -qxF "KONDICIOGRAM_PREFIX_MAP:STRING=$map" "$folder/CMakeCache.txt" ||
+  [[ -n $found_qt && $found_qt != "$KONDICIOGRAM_QT_PREFIX"/* ]]; }; then
+  echo "$platform-build: $folder was configured against other builds of the libraries: configuring it afresh" >&2
+  fresh=(--fresh)
+fi
 echo "$platform-build: configuring ${build:-the preset $preset}" >&2
-cmake --preset "$preset" "${options[@]}" >/dev/null
+cmake --preset "$preset" "${fresh[@]}" "${options[@]}" >/dev/null
 echo "$platform-build: building ${build:-the preset $preset}" >&2
 if [ -n "$build" ]; then
   cmake --build "$build" -j "${JOBS:-$(nproc)}" "${targets[@]}"
