@@ -77,11 +77,13 @@ print(preset["binaryDir"].replace("${sourceDir}", sys.argv[1].rsplit("/", 1)[0])
 PRESET
 )}
 fresh=()
-found_qt=$(sed -n 's/^Qt6_DIR:PATH=//p' "$folder/CMakeCache.txt" 2>/dev/null)
-if [ -f "$folder/CMakeCache.txt" ] && { ! grep -qxF "KONDICIOGRAM_PREFIX_MAP:STRING=$map" "$folder/CMakeCache.txt" ||
-  [[ -n $found_qt && $found_qt != "$KONDICIOGRAM_QT_PREFIX"/* ]]; }; then
-  echo "$platform-build: $folder was configured against other builds of the libraries: configuring it afresh" >&2
-  fresh=(--fresh)
+if [ -f "$folder/CMakeCache.txt" ]; then
+  found_qt=$(sed -n 's/^Qt6_DIR:PATH=//p' "$folder/CMakeCache.txt")
+  if ! grep -qxF "KONDICIOGRAM_PREFIX_MAP:STRING=$map" "$folder/CMakeCache.txt" ||
+    [[ -n $found_qt && $found_qt != "$KONDICIOGRAM_QT_PREFIX"/* ]]; then
+    echo "$platform-build: $folder was configured against other builds of the libraries: configuring it afresh" >&2
+    fresh=(--fresh)
+  fi
 fi
 echo "$platform-build: configuring ${build:-the preset $preset}" >&2
 cmake --preset "$preset" "${fresh[@]}" "${options[@]}" >/dev/null
