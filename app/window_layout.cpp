@@ -16,14 +16,10 @@
 
 namespace kondiciogram {
 
-namespace {
-
 QString WindowText(const char* text)
 {
     return QCoreApplication::translate("kondiciogram::TForm1", text);
 }
-
-} // namespace
 
 QString FieldSpokenName(std::size_t person, std::size_t kind)
 {

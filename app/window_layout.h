@@ -201,6 +201,9 @@ struct TWindowControls {
     std::array<QPushButton*, Buttons.size()> buttons{};
 };
 
+// A text of the description as the window shows or speaks it: translated in the window's own context.
+QString WindowText(const char* text);
+
 // What a screen reader calls a person's field of a kind: the kind's spoken name, then the person's suffix.
 QString FieldSpokenName(std::size_t person, std::size_t kind);
 

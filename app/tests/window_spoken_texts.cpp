@@ -6,7 +6,6 @@
 // One JSON object: "fields", each field's name and description in the order of the Enter chain, and "buttons",
 // each button's name and its description (null where the window sets it), for the browser's roads, which must hear
 // the same as the desktop's screen reader.
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,15 +15,6 @@
 #include "window_layout.h"
 
 using namespace kondiciogram;
-
-namespace {
-
-QString WindowText(const char* text)
-{
-    return QCoreApplication::translate("kondiciogram::TForm1", text);
-}
-
-} // namespace
 
 int main()
 {
